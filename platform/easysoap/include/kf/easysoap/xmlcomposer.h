@@ -15,15 +15,15 @@ inline constexpr const char* kXsiNs = "http://www.w3.org/2001/XMLSchema-instance
 inline constexpr const char* kXsdNs = "http://www.w3.org/2001/XMLSchema";
 
 class XMLComposer {
- public:
-  // Line breaks and indentation between elements; process-wide, off at start.
-  static void SetAddWhiteSpace(bool on);
-  static bool GetAddWhiteSpace();
+public:
+    // Line breaks and indentation between elements; process-wide, off at start.
+    static void SetAddWhiteSpace(bool on);
+    static bool GetAddWhiteSpace();
 
-  // The whole request envelope, UTF-8. The rpc style (and Default) writes the method
-  // element with SOAP encoding and unqualified accessors; the document style writes the
-  // body element (SetSoapElementName, else the method) and every element qualified.
-  static std::string ComposeEnvelope(const SOAPMethod& method, BindingStyle style);
+    // The whole request envelope, UTF-8. The rpc style (and Default) writes the method
+    // element with SOAP encoding and unqualified accessors; the document style writes the
+    // body element (SetSoapElementName, else the method) and every element qualified.
+    static std::string ComposeEnvelope(const SOAPMethod& method, BindingStyle style);
 };
 
-}  // namespace kf::easysoap
+} // namespace kf::easysoap
