@@ -36,7 +36,8 @@ long ReadPeakKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return 0;
 }
@@ -44,7 +45,8 @@ long ReadPeakKiB(pid_t pid) {
 // Runs a program in dir with stdout and stderr discarded, sampling its peak resident size.
 Measurement Run(const std::vector<std::string>& argv, const fs::path& dir) {
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -62,7 +64,8 @@ Measurement Run(const std::vector<std::string>& argv, const fs::path& dir) {
     int status = 0;
     for (;;) {
         m.peakKiB = std::max(m.peakKiB, ReadPeakKiB(pid));
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -73,8 +76,9 @@ Measurement Run(const std::vector<std::string>& argv, const fs::path& dir) {
 }
 
 void WriteRegistry(const fs::path& file, const fs::path& jdk) {
-    std::ofstream(file) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\n"
-                        << "\"JDKLocation\"=\"" << jdk.string() << "\"\n";
+    std::ofstream(file)
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\n"
+        << "\"JDKLocation\"=\"" << jdk.string() << "\"\n";
 }
 
 std::vector<std::string> ReachedClasses(const fs::path& mappingFile) {
@@ -101,7 +105,8 @@ std::string Read(const fs::path& p) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::cerr << "usage: beanproxy_bench <beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]\n";
+        std::cerr << "usage: beanproxy_bench <beanproxy> <jdk-home> <class-path> "
+                     "<remote-interface> [prefix]\n";
         return 2;
     }
     const fs::path beanproxy = fs::absolute(argv[1]);
@@ -118,7 +123,8 @@ int main(int argc, char** argv) {
     WriteRegistry(work / "process.reg", work / "javaponly");
 
     std::vector<std::string> command{beanproxy.string(), "-classpath", classPath, remote};
-    if (!prefix.empty()) command.push_back(prefix);
+    if (!prefix.empty())
+        command.push_back(prefix);
 
     setenv("KF_REGISTRY_FILE", (work / "service.reg").c_str(), 1);
     const Measurement service = Run(command, work / "service");
@@ -129,8 +135,8 @@ int main(int argc, char** argv) {
     const std::string simple = remote.substr(remote.rfind('.') + 1);
     const auto mapping = work / "service" / (simple + "_ejb_kf_mapping.srs");
     const std::vector<std::string> classes = ReachedClasses(mapping);
-    std::vector<std::string> single{(jdk / "bin" / "javap").string(), "-s", "-public",
-                                    "-classpath", classPath};
+    std::vector<std::string> single{(jdk / "bin" / "javap").string(), "-s", "-public", "-classpath",
+                                    classPath};
     single.insert(single.end(), classes.begin(), classes.end());
     const Measurement floor = Run(single, work);
 
@@ -144,17 +150,23 @@ int main(int argc, char** argv) {
 
     std::printf("bean %s: %zu classes reached%s\n", remote.c_str(), classes.size(),
                 classes.empty() ? " (run failed)" : "");
-    std::printf("  one JVM (service)      %8.2f s   peak %6.1f MB\n", service.seconds, service.peakKiB / 1024.0);
-    std::printf("  one process per class  %8.2f s   peak %6.1f MB\n", process.seconds, process.peakKiB / 1024.0);
+    std::printf("  one JVM (service)      %8.2f s   peak %6.1f MB\n", service.seconds,
+                service.peakKiB / 1024.0);
+    std::printf("  one process per class  %8.2f s   peak %6.1f MB\n", process.seconds,
+                process.peakKiB / 1024.0);
     std::printf("  single javap, all      %8.2f s\n", floor.seconds);
     const double speedup = process.seconds / service.seconds;
     const double overFloor = service.seconds / floor.seconds;
     const long peak = std::max(service.peakKiB, process.peakKiB);
-    std::printf("  per-process / service  %8.1fx  (target >= 10)  %s\n", speedup, speedup >= 10 ? "ok" : "MISSED");
-    std::printf("  service / single javap %8.2fx  (target <= 1.5) %s\n", overFloor, overFloor <= 1.5 ? "ok" : "MISSED");
-    std::printf("  beanproxy peak memory  %8.1f MB (target < 50)  %s\n", peak / 1024.0, peak < 50 * 1024 ? "ok" : "MISSED");
+    std::printf("  per-process / service  %8.1fx  (target >= 10)  %s\n", speedup,
+                speedup >= 10 ? "ok" : "MISSED");
+    std::printf("  service / single javap %8.2fx  (target <= 1.5) %s\n", overFloor,
+                overFloor <= 1.5 ? "ok" : "MISSED");
+    std::printf("  beanproxy peak memory  %8.1f MB (target < 50)  %s\n", peak / 1024.0,
+                peak < 50 * 1024 ? "ok" : "MISSED");
     std::printf("  output files identical %s\n", identical ? "yes" : "NO");
     fs::remove_all(work);
-    const bool met = speedup >= 10 && overFloor <= 1.5 && peak < 50 * 1024 && identical && !classes.empty();
+    const bool met =
+        speedup >= 10 && overFloor <= 1.5 && peak < 50 * 1024 && identical && !classes.empty();
     return met ? 0 : 1;
 }

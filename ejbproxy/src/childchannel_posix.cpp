@@ -46,8 +46,10 @@ public:
     bool Write(std::string_view bytes) override {
         while (!bytes.empty()) {
             ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
         return true;
@@ -57,12 +59,14 @@ public:
         line.clear();
         for (;;) {
             if (std::size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-                if (nl > maxLength) return false;
+                if (nl > maxLength)
+                    return false;
                 line.assign(buffer_, 0, nl);
                 buffer_.erase(0, nl + 1);
                 return true;
             }
-            if (buffer_.size() > maxLength || !Fill()) return false;
+            if (buffer_.size() > maxLength || !Fill())
+                return false;
         }
     }
 
@@ -70,7 +74,8 @@ public:
         bytes.clear();
         bytes.reserve(count);
         while (bytes.size() < count) {
-            if (buffer_.empty() && !Fill()) return false;
+            if (buffer_.empty() && !Fill())
+                return false;
             const std::size_t take = std::min(count - bytes.size(), buffer_.size());
             bytes.append(buffer_, 0, take);
             buffer_.erase(0, take);
@@ -83,8 +88,10 @@ private:
         char chunk[65536];
         for (;;) {
             ssize_t n = ::recv(socket_, chunk, sizeof chunk, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
             buffer_.append(chunk, static_cast<std::size_t>(n));
             return true;
         }
@@ -100,12 +107,14 @@ private:
 std::unique_ptr<ChildChannel> ChildChannel::Start(const std::string& program,
                                                   const std::vector<std::string>& arguments) {
     int sockets[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return nullptr;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return nullptr;
 
     const int discard = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     std::optional<pid_t> pid = SpawnChild(program, arguments, sockets[1], sockets[1],
                                           discard >= 0 ? discard : kInheritDescriptor);
-    if (discard >= 0) ::close(discard);
+    if (discard >= 0)
+        ::close(discard);
     ::close(sockets[1]);
     if (!pid) {
         ::close(sockets[0]);
@@ -121,8 +130,10 @@ std::string ModuleDirectory() {
     if (::dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) != 0 && info.dli_fname &&
         *info.dli_fname != '\0')
         module = std::filesystem::canonical(info.dli_fname, ec);
-    if (module.empty() || ec) module = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec || module.empty()) return {};
+    if (module.empty() || ec)
+        module = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec || module.empty())
+        return {};
     return module.parent_path().string() + "/";
 }
 
@@ -133,16 +144,21 @@ bool IsRegularFile(const std::string& path) {
 
 std::string FindOnSearchPath(const std::string& program) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return {};
+    if (path == nullptr)
+        return {};
     std::string_view rest(path);
     for (;;) {
         const std::size_t colon = rest.find(':');
         std::string directory(rest.substr(0, colon));
-        if (directory.empty()) directory = ".";
-        if (directory.back() != '/') directory += '/';
-        if (::access((directory + program).c_str(), X_OK) == 0 && IsRegularFile(directory + program))
+        if (directory.empty())
+            directory = ".";
+        if (directory.back() != '/')
+            directory += '/';
+        if (::access((directory + program).c_str(), X_OK) == 0 &&
+            IsRegularFile(directory + program))
             return directory;
-        if (colon == std::string_view::npos) return {};
+        if (colon == std::string_view::npos)
+            return {};
         rest.remove_prefix(colon + 1);
     }
 }

@@ -23,7 +23,8 @@ std::string ModuleDirectory() {
         return {};
     char path[MAX_PATH];
     const DWORD length = ::GetModuleFileNameA(module, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
+    if (length == 0 || length >= MAX_PATH)
+        return {};
     std::string directory(path, length);
     const std::size_t slash = directory.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
@@ -37,8 +38,10 @@ bool IsRegularFile(const std::string& path) {
 std::string FindOnSearchPath(const std::string& program) {
     char found[MAX_PATH];
     char* filePart = nullptr;
-    const DWORD length = ::SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, found, &filePart);
-    if (length == 0 || length >= MAX_PATH || filePart == nullptr) return {};
+    const DWORD length =
+        ::SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, found, &filePart);
+    if (length == 0 || length >= MAX_PATH || filePart == nullptr)
+        return {};
     return std::string(found, static_cast<std::size_t>(filePart - found));
 }
 

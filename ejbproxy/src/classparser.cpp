@@ -53,7 +53,8 @@ bool IsSeparator(char c) {
 
 TokenKind KindOf(std::string_view text) {
     for (const Keyword& k : kKeywords) {
-        if (k.text == text) return k.kind;
+        if (k.text == text)
+            return k.kind;
     }
     return TokenKind::Word;
 }
@@ -73,17 +74,22 @@ public:
         : cls_(cls), tokens_(text), resolver_(resolver), members_(members) {}
 
     bool ReadClass() {
-        if (!SkipTo([](const Token& t) { return t.kind == TokenKind::Public; })) return false;
-        if (!SkipTo([](const Token& t) { return t.kind == TokenKind::Word; })) return false;
+        if (!SkipTo([](const Token& t) { return t.kind == TokenKind::Public; }))
+            return false;
+        if (!SkipTo([](const Token& t) { return t.kind == TokenKind::Word; }))
+            return false;
         if (current_.text != cls_.javaName) {
             resolver_.AddError("Bad Java class name: " + current_.text);
             return false;
         }
-        if (!ReadHead()) return false;
+        if (!ReadHead())
+            return false;
         for (;;) {
             bool listEnded = false;
-            if (!ReadMember(listEnded)) return false;
-            if (listEnded || current_.kind == TokenKind::CloseBrace) return true;
+            if (!ReadMember(listEnded))
+                return false;
+            if (listEnded || current_.kind == TokenKind::CloseBrace)
+                return true;
         }
     }
 
@@ -91,7 +97,8 @@ private:
     void Advance() { current_ = tokens_.Next(); }
 
     bool AtEnd() {
-        if (current_.kind != TokenKind::EndOfText) return false;
+        if (current_.kind != TokenKind::EndOfText)
+            return false;
         resolver_.AddError("Unexpected end of the description of " + cls_.javaName);
         return true;
     }
@@ -100,13 +107,16 @@ private:
     template <typename Test> bool SkipTo(Test test) {
         for (;;) {
             Advance();
-            if (AtEnd()) return false;
-            if (test(current_)) return true;
+            if (AtEnd())
+                return false;
+            if (test(current_))
+                return true;
         }
     }
 
     std::optional<MappedType> MapCurrent() {
-        if (AtEnd()) return std::nullopt;
+        if (AtEnd())
+            return std::nullopt;
         return MapJavaType(current_.text, resolver_);
     }
 
@@ -117,7 +127,8 @@ private:
             case TokenKind::Extends: {
                 Advance();
                 auto mapped = MapCurrent();
-                if (!mapped) return false;
+                if (!mapped)
+                    return false;
                 const std::string& t = mapped->scriptType;
                 cls_.ancestor = (t == "any" || t == "datetime" || t == "string")
                                     ? std::string("nonvisualobject")
@@ -128,8 +139,10 @@ private:
             case TokenKind::Comma: {
                 Advance();
                 auto mapped = MapCurrent();
-                if (!mapped) return false;
-                if (cls_.ancestor.empty()) cls_.ancestor = mapped->scriptType;
+                if (!mapped)
+                    return false;
+                if (cls_.ancestor.empty())
+                    cls_.ancestor = mapped->scriptType;
                 break;
             }
             case TokenKind::CommentOpen:
@@ -137,7 +150,8 @@ private:
                     return false;
                 break;
             case TokenKind::OpenBrace:
-                if (cls_.ancestor.empty()) cls_.ancestor = "nonvisualobject";
+                if (cls_.ancestor.empty())
+                    cls_.ancestor = "nonvisualobject";
                 return true;
             case TokenKind::EndOfText:
                 return !AtEnd();
@@ -154,7 +168,8 @@ private:
         while (current_.kind == TokenKind::OpenBracket) {
             ++pairs;
             Advance();
-            if (current_.kind != TokenKind::CloseBracket) break;
+            if (current_.kind != TokenKind::CloseBracket)
+                break;
             Advance();
         }
         return pairs;
@@ -162,16 +177,19 @@ private:
 
     bool ReadMember(bool& listEnded) {
         Advance();
-        if (AtEnd()) return false;
+        if (AtEnd())
+            return false;
         if (current_.kind == TokenKind::CloseBrace) {
             listEnded = true;
             return true;
         }
-        while (IsModifier(current_.kind)) Advance();
+        while (IsModifier(current_.kind))
+            Advance();
 
         if (current_.kind == TokenKind::Class || current_.kind == TokenKind::Interface) {
             Advance();
-            if (current_.kind == TokenKind::Word) resolver_.FindOrGenerate(current_.text);
+            if (current_.kind == TokenKind::Word)
+                resolver_.FindOrGenerate(current_.text);
             if (current_.kind != TokenKind::CloseBrace &&
                 !SkipTo([](const Token& t) { return t.kind == TokenKind::CloseBrace; }))
                 return false;
@@ -181,10 +199,12 @@ private:
 
         ProxyMember member;
         auto declared = MapCurrent();
-        if (!declared) return false;
+        if (!declared)
+            return false;
 
         Advance();
-        if (AtEnd()) return false;
+        if (AtEnd())
+            return false;
         if (current_.kind == TokenKind::OpenParen) {
             member.kind = ProxyMember::Kind::Constructor;
             member.javaName = declared->scriptType;
@@ -193,14 +213,16 @@ private:
             member.type = declared->scriptType;
             member.simple = declared->simple;
             Advance();
-            if (AtEnd()) return false;
+            if (AtEnd())
+                return false;
             if (current_.kind == TokenKind::Semicolon) {
                 member.kind = ProxyMember::Kind::Field;
             } else if (current_.kind == TokenKind::OpenBracket) {
                 member.kind = ProxyMember::Kind::ArrayField;
                 ConsumeBracketPairs();
                 // The token after the last "]" (normally ";") is taken without a test.
-                if (AtEnd()) return false;
+                if (AtEnd())
+                    return false;
             } else {
                 member.kind = ProxyMember::Kind::Method;
             }
@@ -208,39 +230,48 @@ private:
 
         if (member.kind == ProxyMember::Kind::Method ||
             member.kind == ProxyMember::Kind::Constructor) {
-            if (!ReadParameters(member) || !ReadMethodTail(member)) return false;
+            if (!ReadParameters(member) || !ReadMethodTail(member))
+                return false;
         }
 
         ReadSignature(member);
-        if (AtEnd()) return false;
+        if (AtEnd())
+            return false;
         members_.push_back(std::move(member));
         return true;
     }
 
     bool ReadParameters(ProxyMember& member) {
         for (;;) {
-            if (current_.kind == TokenKind::CloseParen) return true;
+            if (current_.kind == TokenKind::CloseParen)
+                return true;
             Advance();
-            if (AtEnd()) return false;
-            if (current_.kind == TokenKind::CloseParen) return true;
+            if (AtEnd())
+                return false;
+            if (current_.kind == TokenKind::CloseParen)
+                return true;
             auto mapped = MapCurrent();
-            if (!mapped) return false;
+            if (!mapped)
+                return false;
             Advance();
             int pairs = ConsumeBracketPairs();
             member.parameters.push_back({mapped->scriptType, std::min(pairs, 2)});
-            if (AtEnd()) return false;
+            if (AtEnd())
+                return false;
         }
     }
 
     bool ReadMethodTail(ProxyMember& member) {
         Advance();
         while (current_.kind != TokenKind::Semicolon) {
-            if (AtEnd()) return false;
+            if (AtEnd())
+                return false;
             if (current_.kind == TokenKind::OpenBracket) {
                 member.arrayResult = true;
                 ConsumeBracketPairs();
             } else if (current_.kind == TokenKind::Throws) {
-                if (!ReadExceptions(member)) return false;
+                if (!ReadExceptions(member))
+                    return false;
             } else {
                 resolver_.AddError("Error");
                 return false;
@@ -252,24 +283,29 @@ private:
     bool ReadExceptions(ProxyMember& member) {
         for (;;) {
             Advance();
-            if (AtEnd()) return false;
+            if (AtEnd())
+                return false;
             if (current_.kind != TokenKind::Word) {
                 resolver_.AddError("Bad exception type");
                 return false;
             }
             auto mapped = MapCurrent();
-            if (!mapped) return false;
+            if (!mapped)
+                return false;
             member.exceptions.push_back(mapped->scriptType);
             Advance();
-            if (current_.kind == TokenKind::Semicolon) return true;
-            if (AtEnd()) return false;
+            if (current_.kind == TokenKind::Semicolon)
+                return true;
+            if (AtEnd())
+                return false;
         }
     }
 
     // Current token is the member's ";".
     void ReadSignature(ProxyMember& member) {
         Advance();
-        if (current_.kind != TokenKind::CommentOpen) return;
+        if (current_.kind != TokenKind::CommentOpen)
+            return;
         for (;;) {
             Advance();
             if (current_.kind == TokenKind::CommentClose || current_.kind == TokenKind::EndOfText)
@@ -288,8 +324,10 @@ private:
 } // namespace
 
 Token DescriptionTokenizer::Next() {
-    while (pos_ < text_.size() && IsWhitespace(text_[pos_])) ++pos_;
-    if (pos_ >= text_.size()) return {};
+    while (pos_ < text_.size() && IsWhitespace(text_[pos_]))
+        ++pos_;
+    if (pos_ >= text_.size())
+        return {};
     std::size_t start = pos_;
     if (IsSeparator(text_[pos_])) {
         ++pos_;

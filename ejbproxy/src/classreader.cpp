@@ -16,7 +16,8 @@ namespace {
 // The whole file, or nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -32,11 +33,21 @@ std::string CantGetInformation(const std::string& javaName) {
 }
 
 bool IsAcceptableClassName(const std::string& javaName) {
-    if (javaName.empty() || javaName.front() == '-') return false;
+    if (javaName.empty() || javaName.front() == '-')
+        return false;
     for (unsigned char c : javaName) {
-        if (c < 0x20 || c == 0x7f) return false;
+        if (c < 0x20 || c == 0x7f)
+            return false;
         switch (c) {
-        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
             return false;
         default:
             break;
@@ -76,7 +87,8 @@ JavapOutcome JavapOutcomeOf(const std::string& javaName, std::optional<int> exit
 }
 
 JavapOutcome ProcessJavapRunner::Describe(const std::string& javaName) {
-    if (!IsAcceptableClassName(javaName)) return JavapOutcomeOf(javaName, {}, {}, {});
+    if (!IsAcceptableClassName(javaName))
+        return JavapOutcomeOf(javaName, {}, {}, {});
 
     const std::string outputFile = javaName + ".txt";
     const std::string errorFile = javaName + ".er";
@@ -93,19 +105,21 @@ JavapOutcome ProcessJavapRunner::Describe(const std::string& javaName) {
 }
 
 std::string PrepareDescription(std::string text) {
-    if (IsModernJavapFormat(text)) text = ConvertModernJavapFormat(text);
+    if (IsModernJavapFormat(text))
+        text = ConvertModernJavapFormat(text);
 
-    if (text.starts_with("No source")) text.insert(9, "\r\n");
+    if (text.starts_with("No source"))
+        text.insert(9, "\r\n");
 
     // Qualified names may be printed with blanks after their full stops.
     std::string prepared;
     prepared.reserve(text.size());
     for (char c : text) {
-        if (c == ' ' && !prepared.empty() && prepared.back() == '.') continue;
+        if (c == ' ' && !prepared.empty() && prepared.back() == '.')
+            continue;
         prepared += c;
     }
     return prepared;
 }
 
 } // namespace kf::ejb
-

@@ -10,17 +10,21 @@ std::optional<RunRequest> ScanArguments(const std::vector<std::string>& argument
     RunRequest request;
     std::size_t pos = 0;
     if (!arguments.empty() && ToLowerAscii(arguments[0]) == "-classpath") {
-        if (arguments.size() > 1) request.classPathList = arguments[1];
+        if (arguments.size() > 1)
+            request.classPathList = arguments[1];
         pos = 2;
     }
-    if (pos >= arguments.size()) return std::nullopt;
+    if (pos >= arguments.size())
+        return std::nullopt;
     request.remoteInterface = arguments[pos++];
 
     if (pos < arguments.size() && ToLowerAscii(arguments[pos]) == "-home") {
-        if (pos + 1 < arguments.size()) request.homeInterface = arguments[pos + 1];
+        if (pos + 1 < arguments.size())
+            request.homeInterface = arguments[pos + 1];
         pos += 2;
     }
-    if (pos + 1 == arguments.size()) request.prefix = arguments[pos];
+    if (pos + 1 == arguments.size())
+        request.prefix = arguments[pos];
     return request;
 }
 

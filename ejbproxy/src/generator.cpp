@@ -24,7 +24,8 @@ namespace {
 std::optional<std::string> EnvironmentVariable(const char* name) {
 #ifdef _WIN32
     const DWORD size = ::GetEnvironmentVariableA(name, nullptr, 0);
-    if (size == 0) return std::nullopt;
+    if (size == 0)
+        return std::nullopt;
     std::string value(size, '\0');
     const DWORD length = ::GetEnvironmentVariableA(name, value.data(), size);
     if (length >= size || (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND))
@@ -33,7 +34,8 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
     return value;
 #else
     const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
+    if (value == nullptr)
+        return std::nullopt;
     return std::string(value);
 #endif
 }
@@ -43,7 +45,9 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
 ProxyGenerator::ProxyGenerator(GeneratorSettings settings, std::string prefix, JavapRunner& javap)
     : settings_(std::move(settings)), prefix_(std::move(prefix)), javap_(javap) {}
 
-void ProxyGenerator::AddError(std::string text) { errors_.push_back(std::move(text)); }
+void ProxyGenerator::AddError(std::string text) {
+    errors_.push_back(std::move(text));
+}
 
 JavaClassProxy* ProxyGenerator::FindOrGenerate(const std::string& javaName) {
     auto sameName = [&](const auto& cls) { return cls->javaName == javaName; };
@@ -62,7 +66,8 @@ JavaClassProxy* ProxyGenerator::FindOrGenerate(const std::string& javaName) {
     inProgress_.push_back(cls.get());
     const bool generated = GenerateClass(*cls);
     inProgress_.pop_back();
-    if (!generated) return nullptr;
+    if (!generated)
+        return nullptr;
     generated_.push_back(std::move(cls));
     return generated_.back().get();
 }
@@ -88,12 +93,14 @@ bool ProxyGenerator::Run(const std::string& remoteInterface,
     const bool succeeded =
         FindOrGenerate(home) != nullptr && FindOrGenerate(remoteInterface) != nullptr;
     if (succeeded) {
-        for (const char* fixed : kFixedClasses) FindOrGenerate(fixed);
+        for (const char* fixed : kFixedClasses)
+            FindOrGenerate(fixed);
         WriteTextModeFile(MappingFileName(remoteInterface),
                           ComposeMappingFile(remoteInterface, generated_));
         WriteTextModeFile(kResultListFileName, ComposeResultList(remoteInterface, generated_));
     }
-    if (!errors_.empty()) WriteTextModeFile(kErrorFileName, ComposeErrorFile(errors_));
+    if (!errors_.empty())
+        WriteTextModeFile(kErrorFileName, ComposeErrorFile(errors_));
     return succeeded;
 }
 
@@ -101,7 +108,8 @@ bool GenerateEjbProxies(const RunRequest& request) {
     auto registry = kf::registry::OpenSystemRegistry();
     std::optional<std::string> classPathVariable;
     classPathVariable = EnvironmentVariable("CLASSPATH");
-    GeneratorSettings settings = GatherSettings(request.classPathList, classPathVariable, *registry);
+    GeneratorSettings settings =
+        GatherSettings(request.classPathList, classPathVariable, *registry);
     auto javap = MakeJavapRunner(settings);
     ProxyGenerator generator(std::move(settings), request.prefix, *javap);
     return generator.Run(request.remoteInterface, request.homeInterface);

@@ -3,9 +3,9 @@
 // hold the erased JVM types; the declaration lines only give modifiers, names and
 // throws lists. Lines that cannot be understood are passed through unchanged.
 
-#include <algorithm>
 #include "kf/ejb/javapformat.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -32,14 +32,18 @@ std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& 
 std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& settings,
                                                        const std::string& jarDirectory) {
     std::string toolDirectory = settings.jdkToolDirectory;
-    if (toolDirectory.empty()) toolDirectory = FindOnSearchPath(std::string("javap") + kExecutableSuffix);
-    if (toolDirectory.empty()) return std::nullopt;
+    if (toolDirectory.empty())
+        toolDirectory = FindOnSearchPath(std::string("javap") + kExecutableSuffix);
+    if (toolDirectory.empty())
+        return std::nullopt;
     const std::string java = toolDirectory + "java" + kExecutableSuffix;
     if (!IsRegularFile(toolDirectory + "javap" + kExecutableSuffix) || !IsRegularFile(java))
         return std::nullopt;
-    if (jarDirectory.empty()) return std::nullopt;
+    if (jarDirectory.empty())
+        return std::nullopt;
     const std::string jar = jarDirectory + kJavapServiceJar;
-    if (!IsRegularFile(jar)) return std::nullopt;
+    if (!IsRegularFile(jar))
+        return std::nullopt;
     return JavapServiceLocation{java, jar};
 }
 
@@ -49,9 +53,11 @@ JavapServiceRunner::JavapServiceRunner(GeneratorSettings settings, JavapServiceL
 JavapServiceRunner::~JavapServiceRunner() = default;
 
 JavapOutcome JavapServiceRunner::Describe(const std::string& javaName) {
-    if (!IsAcceptableClassName(javaName)) return JavapOutcomeOf(javaName, {}, {}, {});
+    if (!IsAcceptableClassName(javaName))
+        return JavapOutcomeOf(javaName, {}, {}, {});
     if (!failed_) {
-        if (auto outcome = AskService(javaName)) return std::move(*outcome);
+        if (auto outcome = AskService(javaName))
+            return std::move(*outcome);
         // From here on, and for this class too, one javap process per class.
         failed_ = true;
         service_.reset();
@@ -64,24 +70,33 @@ std::optional<JavapOutcome> JavapServiceRunner::AskService(const std::string& ja
         // Start-up matters more than peak speed for a run of a few hundred small classes.
         // The opening lets the service run javap's task as its launcher does, with the
         // output and the messages apart.
-        std::vector<std::string> arguments{"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC",
+        std::vector<std::string> arguments{"-XX:TieredStopAtLevel=1",
+                                           "-XX:+UseSerialGC",
                                            "-Xshare:auto",
                                            "--add-opens=jdk.jdeps/com.sun.tools.javap=ALL-UNNAMED",
-                                           "-cp", location_.serviceJar, "JavapService"};
-        for (std::string& option : JavapOptions(settings_)) arguments.push_back(std::move(option));
+                                           "-cp",
+                                           location_.serviceJar,
+                                           "JavapService"};
+        for (std::string& option : JavapOptions(settings_))
+            arguments.push_back(std::move(option));
         service_ = ChildChannel::Start(location_.javaLauncher, arguments);
-        if (!service_) return std::nullopt;
+        if (!service_)
+            return std::nullopt;
     }
-    if (!service_->Write(javaName + "\n")) return std::nullopt;
+    if (!service_->Write(javaName + "\n"))
+        return std::nullopt;
 
     std::string header;
-    if (!service_->ReadLine(header, 64)) return std::nullopt;
+    if (!service_->ReadLine(header, 64))
+        return std::nullopt;
     const std::size_t firstBlank = header.find(' ');
     const std::size_t secondBlank = header.find(' ', firstBlank + 1);
-    if (firstBlank == std::string::npos || secondBlank == std::string::npos) return std::nullopt;
+    if (firstBlank == std::string::npos || secondBlank == std::string::npos)
+        return std::nullopt;
     int status = 0;
     auto [end, ec] = std::from_chars(header.data(), header.data() + firstBlank, status);
-    if (ec != std::errc() || end != header.data() + firstBlank) return std::nullopt;
+    if (ec != std::errc() || end != header.data() + firstBlank)
+        return std::nullopt;
     std::size_t outputLength = 0;
     std::size_t errorLength = 0;
     if (!ParseCount(std::string_view(header).substr(firstBlank + 1, secondBlank - firstBlank - 1),

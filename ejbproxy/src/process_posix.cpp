@@ -20,7 +20,8 @@ class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -32,11 +33,13 @@ private:
 
 } // namespace
 
-std::optional<pid_t> SpawnChild(const std::string& program, const std::vector<std::string>& arguments,
-                                int in, int out, int err) {
+std::optional<pid_t> SpawnChild(const std::string& program,
+                                const std::vector<std::string>& arguments, int in, int out,
+                                int err) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -49,7 +52,8 @@ std::optional<pid_t> SpawnChild(const std::string& program, const std::vector<st
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return std::nullopt;
+    if (rc != 0)
+        return std::nullopt;
     return pid;
 }
 
@@ -58,16 +62,21 @@ std::optional<int> RunRedirected(const std::string& program,
                                  const std::string& outputFile, const std::string& errorFile) {
     Descriptor out(::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     Descriptor err(::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.get() < 0 || err.get() < 0) return std::nullopt;
+    if (out.get() < 0 || err.get() < 0)
+        return std::nullopt;
 
-    std::optional<pid_t> pid = SpawnChild(program, arguments, kInheritDescriptor, out.get(), err.get());
-    if (!pid) return std::nullopt;
+    std::optional<pid_t> pid =
+        SpawnChild(program, arguments, kInheritDescriptor, out.get(), err.get());
+    if (!pid)
+        return std::nullopt;
 
     int status = 0;
     while (::waitpid(*pid, &status, 0) < 0) {
-        if (errno != EINTR) return std::nullopt;
+        if (errno != EINTR)
+            return std::nullopt;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 

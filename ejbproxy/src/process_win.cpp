@@ -13,7 +13,8 @@ class Handle {
 public:
     explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
     ~Handle() {
-        if (h_ != INVALID_HANDLE_VALUE && h_ != nullptr) ::CloseHandle(h_);
+        if (h_ != INVALID_HANDLE_VALUE && h_ != nullptr)
+            ::CloseHandle(h_);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -32,11 +33,13 @@ private:
 // Characters that never need quotation marks. Everything else (blanks, quotes,
 // separators such as ';' of a class path) is quoted, so a class path always is.
 bool NeedsNoQuotes(const std::string& argument) {
-    if (argument.empty()) return false;
+    if (argument.empty())
+        return false;
     for (unsigned char c : argument) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                            (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '$';
-        if (!plain) return false;
+        if (!plain)
+            return false;
     }
     return true;
 }
@@ -87,7 +90,8 @@ void WaitUntilReleased(const std::string& path) {
             ::CloseHandle(h);
             return;
         }
-        if (::GetLastError() != ERROR_SHARING_VIOLATION) return;
+        if (::GetLastError() != ERROR_SHARING_VIOLATION)
+            return;
         ::Sleep(10);
     }
 }
@@ -103,14 +107,16 @@ std::optional<int> RunRedirected(const std::string& program,
         return std::nullopt;
     std::string commandLine = "\"" + program + "\"";
     for (const std::string& argument : arguments) {
-        if (argument.find('\0') != std::string::npos) return std::nullopt;
+        if (argument.find('\0') != std::string::npos)
+            return std::nullopt;
         commandLine += ' ';
         AppendArgument(commandLine, argument);
     }
 
     Handle out = CreateInheritableFile(outputFile);
     Handle err = CreateInheritableFile(errorFile);
-    if (!out.valid() || !err.valid()) return std::nullopt;
+    if (!out.valid() || !err.valid())
+        return std::nullopt;
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -124,15 +130,17 @@ std::optional<int> RunRedirected(const std::string& program,
     // (".exe" appended, then the search path), as for a bare "javap".
     PROCESS_INFORMATION child{};
     if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                          CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE, nullptr, nullptr,
-                          &startup, &child))
+                          CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
+                          &child))
         return std::nullopt;
     Handle process(child.hProcess);
     Handle thread(child.hThread);
 
-    if (::WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+    if (::WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0)
+        return std::nullopt;
     DWORD exitCode = 0;
-    if (!::GetExitCodeProcess(process.get(), &exitCode)) return std::nullopt;
+    if (!::GetExitCodeProcess(process.get(), &exitCode))
+        return std::nullopt;
 
     ::CloseHandle(out.release());
     ::CloseHandle(err.release());

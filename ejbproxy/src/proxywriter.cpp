@@ -17,7 +17,8 @@ void AppendFieldAccessors(JavaClassProxy& cls, const ProxyMember& m, std::string
     text += "subroutine  __set_" + name + "( " + m.type + " " + name + (array ? "[]" : "") +
             ")  alias for \"W:" + m.javaName + "," + m.signature + "\"\n";
     cls.indirectProperties[name] = array ? "any" : m.type;
-    if (array && !m.simple) cls.arrayElementTypes[m.type] = m.type;
+    if (array && !m.simple)
+        cls.arrayElementTypes[m.type] = m.type;
 }
 
 void AppendPrototype(JavaClassProxy& cls, const ProxyMember& m, std::string& text) {
@@ -84,10 +85,13 @@ std::string ComposeProxyText(JavaClassProxy& cls, const std::vector<ProxyMember>
     }
     text += "end variables\n\n";
 
-    if (privateText.empty() && publicText.empty()) return text;
+    if (privateText.empty() && publicText.empty())
+        return text;
     text += "forward prototypes\n";
-    if (!privateText.empty()) text += " private:\n" + privateText + "\n";
-    if (!publicText.empty()) text += " public:\n" + publicText;
+    if (!privateText.empty())
+        text += " private:\n" + privateText + "\n";
+    if (!publicText.empty())
+        text += " public:\n" + publicText;
     text += "end prototypes";
     return text;
 }

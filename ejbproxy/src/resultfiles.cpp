@@ -36,14 +36,16 @@ std::string ComposeMappingFile(const std::string& remoteInterface,
 std::string ComposeResultList(const std::string& remoteInterface,
                               const std::vector<std::unique_ptr<JavaClassProxy>>& generated) {
     std::string text;
-    for (const auto& cls : generated) text += cls->proxyName + ".srx\n";
+    for (const auto& cls : generated)
+        text += cls->proxyName + ".srx\n";
     text += MappingFileName(remoteInterface) + "\n";
     return text;
 }
 
 std::string ComposeErrorFile(const std::vector<std::string>& errors) {
     std::string text;
-    for (const std::string& e : errors) text += e;
+    for (const std::string& e : errors)
+        text += e;
     return text;
 }
 

@@ -17,16 +17,21 @@ constexpr int kMaxSysClassPathEntries = 65536;
 
 int TextToInteger(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL) value = 2147483648LL; // saturate instead of overflowing
+        if (value > 2147483648LL)
+            value = 2147483648LL; // saturate instead of overflowing
     }
-    if (negative) value = -value;
-    if (value > 2147483647LL) value = 2147483647LL;
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        value = 2147483647LL;
     return static_cast<int>(value);
 }
 
@@ -37,7 +42,8 @@ GeneratorSettings GatherSettings(const std::optional<std::string>& classPathList
     GeneratorSettings settings;
     if (classPathList) {
         std::string path = *classPathList + paths.listSeparator;
-        if (classPathVariable) path += *classPathVariable + paths.listSeparator;
+        if (classPathVariable)
+            path += *classPathVariable + paths.listSeparator;
         if (auto count = registry.ReadString(Hive::LocalMachine, kSysClassPathKey, "Count",
                                              kRegistryBufferSize)) {
             // A corrupt count must not keep the run reading for hours.
@@ -46,14 +52,15 @@ GeneratorSettings GatherSettings(const std::optional<std::string>& classPathList
                 auto entry = registry.ReadString(Hive::LocalMachine, kSysClassPathKey,
                                                  std::to_string(i), kRegistryBufferSize);
                 // A missing index ends nothing: later ones may still be there.
-                if (entry) path += *entry + paths.listSeparator;
+                if (entry)
+                    path += *entry + paths.listSeparator;
             }
         }
         settings.classPath = std::move(path);
     }
 
-    if (auto jdk = registry.ReadString(Hive::LocalMachine, kJavaKey, "JDKLocation",
-                                       kRegistryBufferSize)) {
+    if (auto jdk =
+            registry.ReadString(Hive::LocalMachine, kJavaKey, "JDKLocation", kRegistryBufferSize)) {
         const std::string sep(1, paths.directorySeparator);
         const bool endsInSeparator = !jdk->empty() && jdk->back() == paths.directorySeparator;
         settings.jdkToolDirectory = *jdk + (endsInSeparator ? "bin" + sep : sep + "bin" + sep);
@@ -62,7 +69,8 @@ GeneratorSettings GatherSettings(const std::optional<std::string>& classPathList
 }
 
 std::string ClassPathOptionText(const GeneratorSettings& settings) {
-    if (!settings.classPath) return {};
+    if (!settings.classPath)
+        return {};
     return "-classpath \"" + *settings.classPath + "\" ";
 }
 

@@ -10,7 +10,8 @@ std::string ToTextModeBytes(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
     for (char c : text) {
-        if (c == '\n') bytes += '\r';
+        if (c == '\n')
+            bytes += '\r';
         bytes += c;
     }
     return bytes;
@@ -18,7 +19,8 @@ std::string ToTextModeBytes(std::string_view text) {
 
 bool WriteTextModeFile(const std::filesystem::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out)
+        return false;
     const std::string bytes = ToTextModeBytes(text);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();

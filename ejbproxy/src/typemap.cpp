@@ -16,9 +16,17 @@ struct TypeRow {
 };
 
 constexpr TypeRow kSimpleTypes[] = {
-    {"void", ""},       {"short", "int"},      {"int", "long"},         {"long", "longlong"},
-    {"float", "real"},  {"double", "double"},  {"boolean", "boolean"},  {"byte", "int"},
-    {"char", "char"},   {"java.lang.String", "string"}, {"java.util.Date", "datetime"},
+    {"void", ""},
+    {"short", "int"},
+    {"int", "long"},
+    {"long", "longlong"},
+    {"float", "real"},
+    {"double", "double"},
+    {"boolean", "boolean"},
+    {"byte", "int"},
+    {"char", "char"},
+    {"java.lang.String", "string"},
+    {"java.util.Date", "datetime"},
 };
 
 constexpr TypeRow kObjectTypes[] = {
@@ -29,7 +37,8 @@ constexpr TypeRow kObjectTypes[] = {
 
 const TypeRow* Find(const auto& table, std::string_view java) {
     for (const TypeRow& row : table) {
-        if (row.java == java) return &row;
+        if (row.java == java)
+            return &row;
     }
     return nullptr;
 }
@@ -43,7 +52,8 @@ bool IsJdkClass(std::string_view javaName) {
 std::string ToLowerAscii(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return lower;
 }
@@ -56,7 +66,8 @@ std::optional<MappedType> MapJavaType(const std::string& javaType, ClassResolver
         return MappedType{std::string(row->script), false};
     }
     JavaClassProxy* cls = resolver.FindOrGenerate(javaType);
-    if (cls == nullptr) return std::nullopt;
+    if (cls == nullptr)
+        return std::nullopt;
     return MappedType{cls->proxyName, false};
 }
 
@@ -66,7 +77,8 @@ std::string ProxyNameRegistry::MakeProxyName(const std::string& javaName,
     std::string simple = lastDot == std::string::npos ? javaName : javaName.substr(lastDot + 1);
     std::string key = ToLowerAscii(simple);
     std::string base = IsReservedClassName(key) ? "java_" + simple : simple;
-    if (!IsJdkClass(javaName)) base = prefix + base;
+    if (!IsJdkClass(javaName))
+        base = prefix + base;
 
     for (ProxyNameEntry& entry : entries_) {
         if (entry.key == key) {

@@ -25,8 +25,11 @@ protected:
         setenv("FAKE_JAVAP_LOG", log_.c_str(), 1);
         setenv("CLASSPATH", "/env/cp", 1);
         UseRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\n"
-                    "\"JDKLocation\"=\"" + (dir_.path() / "jdk").string() + "\"\n"
-                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java\\KFIDEConfig\\KFSysclasspath]\n"
+                    "\"JDKLocation\"=\"" +
+                    (dir_.path() / "jdk").string() +
+                    "\"\n"
+                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10."
+                    "0\\Java\\KFIDEConfig\\KFSysclasspath]\n"
                     "\"Count\"=\"2\"\n\"0\"=\"/sys/a.jar\"\n\"1\"=\"/sys/b.jar\"\n");
     }
     void TearDown() override {
@@ -42,7 +45,8 @@ protected:
     // Runs beanproxy; returns its exit code and keeps its standard error.
     int Run(const std::vector<std::string>& args) {
         const auto err = dir_.path() / "stderr.txt";
-        auto code = RunRedirected(KF_BEANPROXY, args, (dir_.path() / "stdout.txt").string(), err.string());
+        auto code =
+            RunRedirected(KF_BEANPROXY, args, (dir_.path() / "stdout.txt").string(), err.string());
         stderr_ = test::ReadBytes(err);
         return code.value_or(-1);
     }
@@ -60,10 +64,11 @@ protected:
 };
 
 TEST_F(BeanproxyProgram, UsageOnStandardErrorAndExitCodeOne) {
-    const std::string usage =
-        " Usage: " KF_BEANPROXY " [-classpath pathlists] Fully-Qualified Remote Interface Class Name "
-        "[-home Fully-Qualified Home Interface Class Name] [prefix] \n\nThe prefix will be prepended "
-        "to the KF proxy name generated\n";
+    const std::string usage = " Usage: " KF_BEANPROXY
+                              " [-classpath pathlists] Fully-Qualified Remote Interface Class Name "
+                              "[-home Fully-Qualified Home Interface Class Name] [prefix] \n\nThe "
+                              "prefix will be prepended "
+                              "to the KF proxy name generated\n";
     EXPECT_EQ(Run({}), 1);
     EXPECT_EQ(stderr_, usage);
     EXPECT_EQ(Run({"-classpath", "/lib"}), 1);
@@ -74,11 +79,19 @@ TEST_F(BeanproxyProgram, UsageOnStandardErrorAndExitCodeOne) {
 TEST_F(BeanproxyProgram, SuccessfulRunThroughJdkLocation) {
     EXPECT_EQ(Run({"-CLASSPATH", "/lib", "com.acme.Account", "n_"}), 1);
     EXPECT_EQ(stderr_, "");
-    const std::set<std::string> expected = {
-        "EJBHome.srx", "EJBObject.srx", "RemoteException.srx", "n_Account.srx",
-        "n_AccountHome.srx", "Collections.srx", "Vector.srx", "NoInitialContextException.srx",
-        "ClassNotFoundException.srx", "DuplicateKeyException.srx", "ObjectNotFoundException.srx",
-        "Account_ejb_kf_mapping.srs", "ejbproxies.txt"};
+    const std::set<std::string> expected = {"EJBHome.srx",
+                                            "EJBObject.srx",
+                                            "RemoteException.srx",
+                                            "n_Account.srx",
+                                            "n_AccountHome.srx",
+                                            "Collections.srx",
+                                            "Vector.srx",
+                                            "NoInitialContextException.srx",
+                                            "ClassNotFoundException.srx",
+                                            "DuplicateKeyException.srx",
+                                            "ObjectNotFoundException.srx",
+                                            "Account_ejb_kf_mapping.srs",
+                                            "ejbproxies.txt"};
     EXPECT_EQ(RunFiles(), expected); // no temporary file, no error file
     const std::string log = Log();
     EXPECT_EQ(log.substr(0, log.find('\n')),
@@ -94,7 +107,8 @@ TEST_F(BeanproxyProgram, SearchPathAndNoClassPathOption) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_TRUE(RunFiles().contains("ejbproxies.txt"));
     const std::string log = Log();
-    EXPECT_EQ(log.substr(0, log.find('\n')), "[-s] [-public] [com.acme.AccountHome] temporaries-present");
+    EXPECT_EQ(log.substr(0, log.find('\n')),
+              "[-s] [-public] [com.acme.AccountHome] temporaries-present");
 }
 
 TEST_F(BeanproxyProgram, ClassJavapCannotFind) {
@@ -107,7 +121,8 @@ TEST_F(BeanproxyProgram, NamesThatLookLikeOptionsOrPathsNeverReachJavap) {
     for (const char* name : {"-J-version", "../escape", "a/b", "a\\b"}) {
         std::filesystem::remove("ejbproxies.err");
         Run({"com.acme.Account", "-home", name});
-        EXPECT_EQ(test::ReadBytes("ejbproxies.err"), std::string("Can't get information of ") + name);
+        EXPECT_EQ(test::ReadBytes("ejbproxies.err"),
+                  std::string("Can't get information of ") + name);
     }
     EXPECT_EQ(Log(), "");
 }

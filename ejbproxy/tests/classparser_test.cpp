@@ -20,9 +20,10 @@ std::vector<Token> Tokens(std::string_view text) {
 TEST(DescriptionTokenizer, SeparatorsWordsAndKeywords) {
     auto tokens = Tokens(" public int[] f(a.B,c);\v/* ()V */\f}");
     std::vector<std::string> texts;
-    for (const Token& t : tokens) texts.push_back(t.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"public", "int", "[", "]", "f", "(", "a.B", ",",
-                                               "c", ")", ";", "/*", "(", ")", "V", "*/", "}"}));
+    for (const Token& t : tokens)
+        texts.push_back(t.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"public", "int", "[", "]", "f", "(", "a.B", ",", "c",
+                                               ")", ";", "/*", "(", ")", "V", "*/", "}"}));
     EXPECT_EQ(tokens[0].kind, TokenKind::Public);
     EXPECT_EQ(tokens[1].kind, TokenKind::Word);
     EXPECT_EQ(tokens[11].kind, TokenKind::CommentOpen);
@@ -130,14 +131,16 @@ TEST(ReadClassDescription, EndOfTextInsideAnySkipOrListFails) {
 }
 
 TEST(ReadClassDescription, MembersOfEveryKind) {
-    auto p = Parse("x.C", "No sourcepublic class x.C {\n"
-                          "  public x.C(int, java.lang.String[]);\n\t/* (I[Ljava/lang/String;)V */\n"
-                          "  public static final int limits[][];\n\t/* [[I */\n"
-                          "  public a.T value;\n"
-                          "  public abstract synchronized native java.lang. String name(int[][][], a. T) throws a.E, b.F;\n"
-                          "\t/*   (I)Ljava/lang/String;   */\n"
-                          "  public int values()[];\n\t/* ()[I */\n"
-                          "}");
+    auto p =
+        Parse("x.C", "No sourcepublic class x.C {\n"
+                     "  public x.C(int, java.lang.String[]);\n\t/* (I[Ljava/lang/String;)V */\n"
+                     "  public static final int limits[][];\n\t/* [[I */\n"
+                     "  public a.T value;\n"
+                     "  public abstract synchronized native java.lang. String name(int[][][], a. "
+                     "T) throws a.E, b.F;\n"
+                     "\t/*   (I)Ljava/lang/String;   */\n"
+                     "  public int values()[];\n\t/* ()[I */\n"
+                     "}");
     ASSERT_TRUE(p->ok) << (p->resolver.errors.empty() ? "" : p->resolver.errors[0]);
     ASSERT_EQ(p->members.size(), 5u);
 
@@ -176,8 +179,8 @@ TEST(ReadClassDescription, MembersOfEveryKind) {
 
 TEST(ReadClassDescription, MemberQuirksOfTheGrammar) {
     // A transient field is read as a field of type "transient", which cannot be generated.
-    auto transient = Parse("x.C", "public class x.C { public transient int f;\n/* I */\n}",
-                           {"transient"});
+    auto transient =
+        Parse("x.C", "public class x.C { public transient int f;\n/* I */\n}", {"transient"});
     EXPECT_FALSE(transient->ok);
 
     // Brackets after the type put "[" where the name is expected: the field is misread.

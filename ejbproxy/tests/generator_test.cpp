@@ -25,16 +25,18 @@ void AddBean(test::FakeJavap& javap) {
                                          "\t/*   Lcom/acme/AccountHome;   */\n}\n";
     javap.classes["java.rmi.RemoteException"] =
         test::EmptyClass("java.rmi.RemoteException", "extends java.lang.Exception");
-    javap.classes["java.util.Vector"] = test::EmptyClass("java.util.Vector", "implements java.util.List");
-    for (const char* name : {"javax.ejb.EJBHome", "javax.ejb.EJBObject", "java.util.Collections",
-                             "java.util.List", "java.lang.ClassNotFoundException",
-                             "javax.ejb.DuplicateKeyException"})
+    javap.classes["java.util.Vector"] =
+        test::EmptyClass("java.util.Vector", "implements java.util.List");
+    for (const char* name :
+         {"javax.ejb.EJBHome", "javax.ejb.EJBObject", "java.util.Collections", "java.util.List",
+          "java.lang.ClassNotFoundException", "javax.ejb.DuplicateKeyException"})
         javap.classes[name] = test::EmptyClass(name);
 }
 
 std::vector<std::string> ProxyNames(const ProxyGenerator& generator) {
     std::vector<std::string> names;
-    for (const auto& cls : generator.Generated()) names.push_back(cls->proxyName);
+    for (const auto& cls : generator.Generated())
+        names.push_back(cls->proxyName);
     return names;
 }
 
@@ -46,22 +48,32 @@ TEST(ProxyGenerator, DepthFirstOrderCyclesAndFixedClasses) {
 
     EXPECT_TRUE(generator.Run("com.acme.Account", std::nullopt));
 
-    const std::vector<std::string> order = {
-        "EJBHome",   "EJBObject", "n_Customer",  "RemoteException",        "n_Account",
-        "n_AccountHome", "Collections", "List",  "Vector", "ClassNotFoundException",
-        "DuplicateKeyException"};
+    const std::vector<std::string> order = {"EJBHome",
+                                            "EJBObject",
+                                            "n_Customer",
+                                            "RemoteException",
+                                            "n_Account",
+                                            "n_AccountHome",
+                                            "Collections",
+                                            "List",
+                                            "Vector",
+                                            "ClassNotFoundException",
+                                            "DuplicateKeyException"};
     EXPECT_EQ(ProxyNames(generator), order);
     // Every class is described once, however often it is reached.
     std::set<std::string> unique(javap.described.begin(), javap.described.end());
     EXPECT_EQ(unique.size(), javap.described.size());
 
     std::string list;
-    for (const auto& name : order) list += name + ".srx\r\n";
+    for (const auto& name : order)
+        list += name + ".srx\r\n";
     EXPECT_EQ(test::ReadBytes(kResultListFileName), list + "Account_ejb_kf_mapping.srs\r\n");
     const std::string mapping = test::ReadBytes("Account_ejb_kf_mapping.srs");
     EXPECT_NE(mapping.find("\titem3 = \"com.acme.Customer:n_Customer\"\r\n"), std::string::npos);
-    EXPECT_NE(mapping.find("\titem11 = \"javax.ejb.DuplicateKeyException:DuplicateKeyException\"\r\nend type\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        mapping.find(
+            "\titem11 = \"javax.ejb.DuplicateKeyException:DuplicateKeyException\"\r\nend type\r\n"),
+        std::string::npos);
     // The fixed classes that cannot be read are reported, but do not fail the run.
     EXPECT_EQ(test::ReadBytes(kErrorFileName),
               "Error: class not found: javax.naming.NoInitialContextException\r\n"
@@ -69,7 +81,8 @@ TEST(ProxyGenerator, DepthFirstOrderCyclesAndFixedClasses) {
 
     std::set<std::string> expectedFiles = {kResultListFileName, kErrorFileName,
                                            "Account_ejb_kf_mapping.srs"};
-    for (const auto& name : order) expectedFiles.insert(name + ".srx");
+    for (const auto& name : order)
+        expectedFiles.insert(name + ".srx");
     EXPECT_EQ(dir.Files(), expectedFiles);
     // The cycle back to a class in progress uses the proxy name fixed at its start.
     EXPECT_NE(test::ReadBytes("n_Customer.srx").find("indirect n_AccountHome home"),
@@ -89,10 +102,11 @@ TEST(ProxyGenerator, FailedHomeStopsTheRunAndKeepsCompletedFiles) {
     EXPECT_FALSE(generator.Run("com.acme.Account", "com.acme.AccountHome"));
 
     EXPECT_EQ(javap.described, (std::vector<std::string>{"com.acme.AccountHome",
-                                                          "javax.ejb.EJBHome", "com.acme.Missing"}));
+                                                         "javax.ejb.EJBHome", "com.acme.Missing"}));
     EXPECT_EQ(test::ReadBytes(kResultListFileName), "from an earlier run");
     EXPECT_EQ(test::ReadBytes(kErrorFileName), "Error: class not found: com.acme.Missing\r\n");
-    EXPECT_EQ(dir.Files(), (std::set<std::string>{"EJBHome.srx", kResultListFileName, kErrorFileName}));
+    EXPECT_EQ(dir.Files(),
+              (std::set<std::string>{"EJBHome.srx", kResultListFileName, kErrorFileName}));
 }
 
 TEST(ProxyGenerator, FailingRemoteFailsTheHomeThatReachesIt) {
@@ -126,8 +140,10 @@ TEST(ProxyGenerator, RunWithoutErrorsLeavesAnOldErrorFile) {
     test::ScopedWorkingDirectory dir;
     test::FakeJavap javap;
     AddBean(javap);
-    javap.classes["javax.naming.NoInitialContextException"] = test::EmptyClass("javax.naming.NoInitialContextException");
-    javap.classes["javax.ejb.ObjectNotFoundException"] = test::EmptyClass("javax.ejb.ObjectNotFoundException");
+    javap.classes["javax.naming.NoInitialContextException"] =
+        test::EmptyClass("javax.naming.NoInitialContextException");
+    javap.classes["javax.ejb.ObjectNotFoundException"] =
+        test::EmptyClass("javax.ejb.ObjectNotFoundException");
     test::WriteBytes(kErrorFileName, "old");
     ProxyGenerator generator({}, "", javap);
     EXPECT_TRUE(generator.Run("com.acme.Account", std::nullopt));

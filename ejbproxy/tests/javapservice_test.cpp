@@ -46,11 +46,11 @@ TEST_F(JavapServiceFallback, UsedOnlyWithJavaBesideJavap) {
 
 TEST_F(JavapServiceFallback, BrokenServicesFallBackWithTheSameOutcome) {
     const char* launchers[] = {
-        "exit 3",                                      // ends at once
-        "read line; echo 'garbage'",                   // answers nonsense
-        "read line; printf '0 100 0\\nshort'",         // promises more than it sends
+        "exit 3",                                          // ends at once
+        "read line; echo 'garbage'",                       // answers nonsense
+        "read line; printf '0 100 0\\nshort'",             // promises more than it sends
         "read line; printf '0 99999999999999999999 0\\n'", // a length that does not fit
-        "read line; sleep 0.2",                        // closes without an answer
+        "read line; sleep 0.2",                            // closes without an answer
     };
     ProcessJavapRunner direct(settings_);
     const JavapOutcome expected = direct.Describe("com.acme.Account");

@@ -8,10 +8,12 @@ namespace kf::ejb {
 namespace {
 
 kf::registry::RegFileRegistry Registry(const std::string& body) {
-    return kf::registry::RegFileRegistry::Parse("Windows Registry Editor Version 5.00\r\n\r\n" + body);
+    return kf::registry::RegFileRegistry::Parse("Windows Registry Editor Version 5.00\r\n\r\n" +
+                                                body);
 }
 
-const char* kSysKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java\\KFIDEConfig\\KFSysclasspath]\r\n";
+const char* kSysKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10."
+                      "0\\Java\\KFIDEConfig\\KFSysclasspath]\r\n";
 
 TEST(GatherSettings, ClassPathOption) {
     struct Case {
@@ -21,14 +23,20 @@ TEST(GatherSettings, ClassPathOption) {
         std::string option;
     };
     const Case cases[] = {
-        {std::nullopt, "c:\\jre\\rt.jar", kSysKey + std::string("\"Count\"=\"1\"\r\n\"0\"=\"x\"\r\n"), ""},
+        {std::nullopt, "c:\\jre\\rt.jar",
+         kSysKey + std::string("\"Count\"=\"1\"\r\n\"0\"=\"x\"\r\n"), ""},
         {"c:\\lib", "c:\\jre\\rt.jar", "", "-classpath \"c:\\lib;c:\\jre\\rt.jar;\" "},
         {"", std::nullopt, "", "-classpath \";\" "},
-        {"a", std::nullopt, kSysKey + std::string("\"Count\"=\" +3x\"\r\n\"0\"=\"s0\"\r\n\"2\"=\"s2\"\r\n\"3\"=\"s3\"\r\n"),
+        {"a", std::nullopt,
+         kSysKey +
+             std::string("\"Count\"=\" +3x\"\r\n\"0\"=\"s0\"\r\n\"2\"=\"s2\"\r\n\"3\"=\"s3\"\r\n"),
          "-classpath \"a;s0;s2;\" "},
-        {"a", std::nullopt, kSysKey + std::string("\"Count\"=\"none\"\r\n\"0\"=\"s0\"\r\n"), "-classpath \"a;\" "},
-        {"a", std::nullopt, kSysKey + std::string("\"Count\"=dword:00000001\r\n\"0\"=\"s0\"\r\n"), "-classpath \"a;\" "},
-        {"a", std::nullopt, kSysKey + std::string("\"Count\"=\"1\"\r\n\"0\"=\"") + std::string(260, 'x') + "\"\r\n",
+        {"a", std::nullopt, kSysKey + std::string("\"Count\"=\"none\"\r\n\"0\"=\"s0\"\r\n"),
+         "-classpath \"a;\" "},
+        {"a", std::nullopt, kSysKey + std::string("\"Count\"=dword:00000001\r\n\"0\"=\"s0\"\r\n"),
+         "-classpath \"a;\" "},
+        {"a", std::nullopt,
+         kSysKey + std::string("\"Count\"=\"1\"\r\n\"0\"=\"") + std::string(260, 'x') + "\"\r\n",
          "-classpath \"a;\" "}, // a value that does not fit the 260-byte buffer is not read
     };
     for (const Case& c : cases) {
@@ -42,25 +50,31 @@ TEST(GatherSettings, ClassPathOption) {
 }
 
 TEST(GatherSettings, JdkToolDirectory) {
-    const std::string javaKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\r\n";
+    const std::string javaKey =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\r\n";
     EXPECT_EQ(GatherSettings({}, {}, Registry(javaKey + "\"JDKLocation\"=\"C:\\\\jdk\"\r\n"),
-                             kWindowsPaths).jdkToolDirectory,
+                             kWindowsPaths)
+                  .jdkToolDirectory,
               "C:\\jdk\\bin\\");
     EXPECT_EQ(GatherSettings({}, {}, Registry(javaKey + "\"JDKLocation\"=\"C:\\\\jdk\\\\\"\r\n"),
-                             kWindowsPaths).jdkToolDirectory,
+                             kWindowsPaths)
+                  .jdkToolDirectory,
               "C:\\jdk\\bin\\");
-    EXPECT_EQ(GatherSettings({}, {}, Registry(javaKey + "\"JDKLocation\"=\"/opt/jdk/\"\r\n"),
-                             kPosixPaths).jdkToolDirectory,
-              "/opt/jdk/bin/");
+    EXPECT_EQ(
+        GatherSettings({}, {}, Registry(javaKey + "\"JDKLocation\"=\"/opt/jdk/\"\r\n"), kPosixPaths)
+            .jdkToolDirectory,
+        "/opt/jdk/bin/");
     EXPECT_EQ(GatherSettings({}, {}, Registry(""), kWindowsPaths).jdkToolDirectory, "");
 }
 
 TEST(TextToInteger, UsualRule) {
     const std::pair<const char*, int> cases[] = {
-        {"12", 12}, {"  7", 7}, {"+4", 4}, {"-3", -3}, {"5x9", 5}, {"", 0}, {"abc", 0},
-        {"99999999999", 2147483647}, {"- 1", 0},
+        {"12", 12}, {"  7", 7}, {"+4", 4},  {"-3", -3},
+        {"5x9", 5}, {"", 0},    {"abc", 0}, {"99999999999", 2147483647},
+        {"- 1", 0},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(TextToInteger(text), value) << text;
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(TextToInteger(text), value) << text;
 }
 
 TEST(ScanArguments, Table) {
@@ -78,16 +92,32 @@ TEST(ScanArguments, Table) {
         {{"-classpath"}, true, {}, "", {}, ""},
         {{"com.acme.Account"}, false, {}, "com.acme.Account", {}, ""},
         {{"com.acme.Account", "n_"}, false, {}, "com.acme.Account", {}, "n_"},
-        {{"-CLASSPATH", "c:\\lib", "com.acme.Account", "n_"}, false, "c:\\lib", "com.acme.Account", {}, "n_"},
-        {{"com.acme.Account", "-home", "com.acme.AcctHome", "n_", "extra"}, false, {}, "com.acme.Account", "com.acme.AcctHome", ""},
-        {{"com.acme.Account", "-HOME", "com.acme.AcctHome", "n_"}, false, {}, "com.acme.Account", "com.acme.AcctHome", "n_"},
+        {{"-CLASSPATH", "c:\\lib", "com.acme.Account", "n_"},
+         false,
+         "c:\\lib",
+         "com.acme.Account",
+         {},
+         "n_"},
+        {{"com.acme.Account", "-home", "com.acme.AcctHome", "n_", "extra"},
+         false,
+         {},
+         "com.acme.Account",
+         "com.acme.AcctHome",
+         ""},
+        {{"com.acme.Account", "-HOME", "com.acme.AcctHome", "n_"},
+         false,
+         {},
+         "com.acme.Account",
+         "com.acme.AcctHome",
+         "n_"},
         {{"com.acme.Account", "-home"}, false, {}, "com.acme.Account", {}, ""},
         {{"com.acme.Account", "a", "b"}, false, {}, "com.acme.Account", {}, ""},
     };
     for (const Case& c : cases) {
         auto request = ScanArguments(c.args);
         ASSERT_EQ(!request, c.usage) << testing::PrintToString(c.args);
-        if (!request) continue;
+        if (!request)
+            continue;
         EXPECT_EQ(request->classPathList, c.classPath);
         EXPECT_EQ(request->remoteInterface, c.remote);
         EXPECT_EQ(request->homeInterface, c.home);

@@ -26,7 +26,9 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::filesystem::path DataDir() { return KF_TEST_DATA_DIR; }
+inline std::filesystem::path DataDir() {
+    return KF_TEST_DATA_DIR;
+}
 
 // A fresh directory that is the working directory for the object's lifetime.
 class ScopedWorkingDirectory {

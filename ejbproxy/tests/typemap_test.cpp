@@ -65,7 +65,8 @@ TEST(MakeProxyName, PrefixReservedWordsAndSuffixes) {
         {"com.acme.Select", "n_java_Select"},
         {"com.acme.", "n_"},
     };
-    for (const auto& [java, proxy] : run) EXPECT_EQ(names.MakeProxyName(java, "n_"), proxy) << java;
+    for (const auto& [java, proxy] : run)
+        EXPECT_EQ(names.MakeProxyName(java, "n_"), proxy) << java;
 }
 
 TEST(MakeProxyName, WithoutPrefix) {
@@ -77,13 +78,16 @@ TEST(MakeProxyName, WithoutPrefix) {
 
 TEST(LegaliseMemberName, ReservedWordsGetASuffix) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Select", "Select_j"},  {"getParent", "getParent_j"}, {"Update", "Update"},
-        {"Open", "Open"},        {"close", "close"},           {"create", "create"},
-        {"describe", "describe"}, {"post", "post"},            {"typeOf", "typeOf_j"},
-        {"_DEBUG", "_DEBUG_j"},  {"window", "window"},         {"getBalance", "getBalance"},
+        {"Select", "Select_j"},       {"getParent", "getParent_j"},
+        {"Update", "Update"},         {"Open", "Open"},
+        {"close", "close"},           {"create", "create"},
+        {"describe", "describe"},     {"post", "post"},
+        {"typeOf", "typeOf_j"},       {"_DEBUG", "_DEBUG_j"},
+        {"window", "window"},         {"getBalance", "getBalance"},
         {"ClassName", "ClassName_j"}, {"end", "end_j"},
     };
-    for (const auto& [name, legal] : cases) EXPECT_EQ(LegaliseMemberName(name), legal) << name;
+    for (const auto& [name, legal] : cases)
+        EXPECT_EQ(LegaliseMemberName(name), legal) << name;
 }
 
 TEST(ReservedNames, GroupsAreMatchedAlike) {
@@ -93,7 +97,8 @@ TEST(ReservedNames, GroupsAreMatchedAlike) {
     for (const char* word : {"account", "integerx", "Window"})
         EXPECT_FALSE(IsReservedClassName(word)) << word;
     // Built-in types and system classes may be member names.
-    for (const char* word : {"string", "window", "int"}) EXPECT_FALSE(IsReservedMemberName(word));
+    for (const char* word : {"string", "window", "int"})
+        EXPECT_FALSE(IsReservedMemberName(word));
 }
 
 } // namespace

@@ -19,9 +19,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[argc - 1];
     if (const char* log = std::getenv("FAKE_JAVAP_LOG")) {
         std::ofstream out(log, std::ios::app);
-        for (int i = 1; i < argc; ++i) out << (i > 1 ? " " : "") << "[" << argv[i] << "]";
-        const bool temporaries = std::filesystem::exists(name + ".txt") &&
-                                 std::filesystem::exists(name + ".er");
+        for (int i = 1; i < argc; ++i)
+            out << (i > 1 ? " " : "") << "[" << argv[i] << "]";
+        const bool temporaries =
+            std::filesystem::exists(name + ".txt") && std::filesystem::exists(name + ".er");
         out << (temporaries ? " temporaries-present" : " temporaries-missing") << "\n";
     }
     const char* dir = std::getenv("FAKE_JAVAP_DIR");

@@ -3,6 +3,7 @@
 // in KF_ARGECHO_EXIT (default 0).
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdio>
@@ -15,7 +16,8 @@ int main() {
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 1; args && i < count; ++i) {
         char narrow[4096];
-        int n = WideCharToMultiByte(CP_ACP, 0, args[i], -1, narrow, sizeof narrow, nullptr, nullptr);
+        int n =
+            WideCharToMultiByte(CP_ACP, 0, args[i], -1, narrow, sizeof narrow, nullptr, nullptr);
         std::printf("%s\n", n > 0 ? narrow : "<unconvertible>");
     }
     LocalFree(args);

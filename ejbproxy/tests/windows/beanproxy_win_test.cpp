@@ -23,7 +23,8 @@ using kf::wintest::ExecutableDirectory;
 using kf::wintest::ReadFileText;
 
 constexpr const char* kJavaKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
-constexpr const char* kSysKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java\\KFIDEConfig\\KFSysclasspath";
+constexpr const char* kSysKey =
+    "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java\\KFIDEConfig\\KFSysclasspath";
 
 void SetValue(const char* keyPath, const char* name, const std::string& value) {
     HKEY key;
@@ -35,7 +36,9 @@ void SetValue(const char* keyPath, const char* name, const std::string& value) {
     RegCloseKey(key);
 }
 
-void ClearRegistry() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron"); }
+void ClearRegistry() {
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron");
+}
 
 // The lines of the stand-in's log: command line, argument count, temporaries.
 std::vector<std::string> LogLines(const std::string& path) {
@@ -77,7 +80,8 @@ protected:
     }
     void TearDown() override {
         ClearRegistry();
-        for (const char* v : {"FAKE_JAVAP_DIR", "FAKE_JAVAP_LOG"}) SetEnvironmentVariableA(v, nullptr);
+        for (const char* v : {"FAKE_JAVAP_DIR", "FAKE_JAVAP_LOG"})
+            SetEnvironmentVariableA(v, nullptr);
         _putenv("CLASSPATH=");
         fs::current_path(previous_);
         std::error_code ignored;
@@ -87,14 +91,16 @@ protected:
     std::string Jdk() const { return (root_ / "jdk").string(); }
 
     int Run(const std::vector<std::string>& args) {
-        const std::string out = (root_ / "stdout.txt").string(), err = (root_ / "stderr.txt").string();
+        const std::string out = (root_ / "stdout.txt").string(),
+                          err = (root_ / "stderr.txt").string();
         auto code = kf::ejb::RunRedirected(exeDir_ + "beanproxy.exe", args, out, err);
         stderr_ = ReadFileText(err);
         return code.value_or(-1);
     }
     std::set<std::string> RunFiles() const {
         std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(root_ / "run")) names.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(root_ / "run"))
+            names.insert(e.path().filename().string());
         return names;
     }
 
@@ -106,17 +112,27 @@ protected:
 TEST_F(BeanproxyWin, RunThroughJdkLocationWithFullClassPath) {
     EXPECT_EQ(Run({"-CLASSPATH", "c:\\lib", "com.acme.Account", "n_"}), 1);
     EXPECT_EQ(stderr_, "");
-    const std::set<std::string> expected = {
-        "EJBHome.srx", "EJBObject.srx", "RemoteException.srx", "n_Account.srx",
-        "n_AccountHome.srx", "Collections.srx", "Vector.srx", "NoInitialContextException.srx",
-        "ClassNotFoundException.srx", "DuplicateKeyException.srx", "ObjectNotFoundException.srx",
-        "Account_ejb_kf_mapping.srs", "ejbproxies.txt"};
+    const std::set<std::string> expected = {"EJBHome.srx",
+                                            "EJBObject.srx",
+                                            "RemoteException.srx",
+                                            "n_Account.srx",
+                                            "n_AccountHome.srx",
+                                            "Collections.srx",
+                                            "Vector.srx",
+                                            "NoInitialContextException.srx",
+                                            "ClassNotFoundException.srx",
+                                            "DuplicateKeyException.srx",
+                                            "ObjectNotFoundException.srx",
+                                            "Account_ejb_kf_mapping.srs",
+                                            "ejbproxies.txt"};
     EXPECT_EQ(RunFiles(), expected); // no temporary file, no error file
     const auto log = LogLines(log_);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "\"" + Jdk() + "\\bin\\javap\" -s -public -classpath "
-                      "\"c:\\lib;c:\\env\\cp;c:\\sys\\a.jar;c:\\sys\\b.jar;\" com.acme.AccountHome"
-                      "|5|temporaries-present");
+    EXPECT_EQ(log[0],
+              "\"" + Jdk() +
+                  "\\bin\\javap\" -s -public -classpath "
+                  "\"c:\\lib;c:\\env\\cp;c:\\sys\\a.jar;c:\\sys\\b.jar;\" com.acme.AccountHome"
+                  "|5|temporaries-present");
     EXPECT_EQ(ReadFileText("ejbproxies.txt").substr(0, 13), "EJBHome.srx\r\n");
 }
 
@@ -140,7 +156,8 @@ TEST_F(BeanproxyWin, JdkLocationWithTrailingBackslashAndNoClassPathList) {
     EXPECT_TRUE(RunFiles().contains("ejbproxies.txt"));
     const auto log = LogLines(log_);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "\"" + Jdk() + "\\bin\\javap\" -s -public com.acme.AccountHome|3|temporaries-present");
+    EXPECT_EQ(log[0], "\"" + Jdk() +
+                          "\\bin\\javap\" -s -public com.acme.AccountHome|3|temporaries-present");
 }
 
 TEST_F(BeanproxyWin, JavapOnSearchPath) {
@@ -154,20 +171,24 @@ TEST_F(BeanproxyWin, JavapOnSearchPath) {
     const auto log = LogLines(log_);
     ASSERT_FALSE(log.empty());
     // An empty list still gives the option; no registry entries add nothing.
-    EXPECT_EQ(log[0], "\"javap\" -s -public -classpath \";c:\\env\\cp;\" com.acme.AccountHome|5|temporaries-present");
+    EXPECT_EQ(log[0], "\"javap\" -s -public -classpath \";c:\\env\\cp;\" "
+                      "com.acme.AccountHome|5|temporaries-present");
 }
 
 TEST_F(BeanproxyWin, ClassJavapCannotFindLeavesItsMessage) {
     Run({"com.acme.Nothing", "-home", "com.acme.Missing"});
     EXPECT_EQ(RunFiles(), std::set<std::string>{"ejbproxies.err"});
-    EXPECT_EQ(ReadFileText("ejbproxies.err").rfind("Error: class not found: com.acme.Missing\r", 0), 0u);
+    EXPECT_EQ(ReadFileText("ejbproxies.err").rfind("Error: class not found: com.acme.Missing\r", 0),
+              0u);
 }
 
 TEST_F(BeanproxyWin, NameWithBlanksStaysOneArgument) {
     Run({"com.acme.Account", "-home", "com.acme.A -classpath x"});
     const auto log = LogLines(log_);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "\"" + Jdk() + "\\bin\\javap\" -s -public \"com.acme.A -classpath x\"|3|temporaries-present");
+    EXPECT_EQ(log[0],
+              "\"" + Jdk() +
+                  "\\bin\\javap\" -s -public \"com.acme.A -classpath x\"|3|temporaries-present");
     EXPECT_EQ(RunFiles(), std::set<std::string>{"ejbproxies.err"});
 }
 
@@ -197,9 +218,11 @@ TEST_F(BeanproxyWin, LibraryThroughDecoratedName) {
     EXPECT_TRUE(RunFiles().contains("n_Account.srx"));
     const auto log = LogLines(log_);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "\"" + Jdk() + "\\bin\\javap\" -s -public -classpath "
-                      "\"c:\\lib;c:\\env\\cp;c:\\sys\\a.jar;c:\\sys\\b.jar;\" com.acme.AccountHome"
-                      "|5|temporaries-present");
+    EXPECT_EQ(log[0],
+              "\"" + Jdk() +
+                  "\\bin\\javap\" -s -public -classpath "
+                  "\"c:\\lib;c:\\env\\cp;c:\\sys\\a.jar;c:\\sys\\b.jar;\" com.acme.AccountHome"
+                  "|5|temporaries-present");
 
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(generate(nullptr, nullptr, "com.acme.Account", "com.acme.Missing", buffer), 0);

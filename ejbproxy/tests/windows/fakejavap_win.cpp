@@ -5,6 +5,7 @@
 // temporary files exist (and can be opened while the generator holds them).
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdio>
@@ -22,7 +23,8 @@ std::string Narrow(const wchar_t* text) {
 bool CanOpen(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
     CloseHandle(h);
     return true;
 }
@@ -57,7 +59,8 @@ int main() {
     }
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, stdout);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        std::fwrite(buffer, 1, n, stdout);
     std::fclose(in);
     return 0;
 }

@@ -18,14 +18,17 @@ using kf::wintest::ReadFileText;
 const std::string kOut = "argecho_out.txt";
 const std::string kErr = "argecho_err.txt";
 
-std::string Echo() { return ExecutableDirectory() + "argecho"; }
+std::string Echo() {
+    return ExecutableDirectory() + "argecho";
+}
 
 // Lines of argecho's output after the command line (\r\n from the C runtime's text mode).
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
     for (char c : text) {
-        if (c == '\r') continue;
+        if (c == '\r')
+            continue;
         if (c == '\n') {
             lines.push_back(line);
             line.clear();
@@ -69,13 +72,13 @@ TEST_F(RunRedirectedTest, EveryArgumentArrivesAsOneUnchanged) {
 }
 
 TEST_F(RunRedirectedTest, JavapCommandLineQuotesProgramAndClassPath) {
-    auto code = RunRedirected(Echo(),
-                              {"-s", "-public", "-classpath", "c:\\lib;c:\\jre\\rt.jar;",
-                               "com.acme.Account"},
-                              kOut, kErr);
+    auto code = RunRedirected(
+        Echo(), {"-s", "-public", "-classpath", "c:\\lib;c:\\jre\\rt.jar;", "com.acme.Account"},
+        kOut, kErr);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(Lines(ReadFileText(kOut))[0],
-              "\"" + Echo() + "\" -s -public -classpath \"c:\\lib;c:\\jre\\rt.jar;\" com.acme.Account");
+              "\"" + Echo() +
+                  "\" -s -public -classpath \"c:\\lib;c:\\jre\\rt.jar;\" com.acme.Account");
 }
 
 TEST_F(RunRedirectedTest, OutputAndErrorGoToTruncatedFiles) {
@@ -113,7 +116,8 @@ TEST_F(RunRedirectedTest, BareNameIsFoundOnSearchPath) {
 }
 
 TEST_F(RunRedirectedTest, FailsWhenProgramCannotStart) {
-    EXPECT_EQ(RunRedirected(ExecutableDirectory() + "no-such-program", {}, kOut, kErr), std::nullopt);
+    EXPECT_EQ(RunRedirected(ExecutableDirectory() + "no-such-program", {}, kOut, kErr),
+              std::nullopt);
     EXPECT_EQ(RunRedirected("bad\"name", {}, kOut, kErr), std::nullopt);
     EXPECT_EQ(RunRedirected(Echo(), {std::string("nul\0byte", 8)}, kOut, kErr), std::nullopt);
 }

@@ -19,7 +19,8 @@ inline std::string ReadFileText(const std::string& path) {
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         char buffer[4096];
         std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
         std::fclose(f);
     }
     return text;

@@ -12,14 +12,19 @@ extern "C" KF_EXPORT int KF_STDCALL EJB_GenerateEJBProxy(const char* classPathLi
                                                          const char* remoteInterface,
                                                          const char* homeInterface,
                                                          char* resultBuffer) {
-    if (remoteInterface == nullptr) return 0;
+    if (remoteInterface == nullptr)
+        return 0;
     kf::ejb::RunRequest request;
-    if (classPathList != nullptr) request.classPathList = classPathList;
-    if (prefix != nullptr) request.prefix = prefix;
+    if (classPathList != nullptr)
+        request.classPathList = classPathList;
+    if (prefix != nullptr)
+        request.prefix = prefix;
     request.remoteInterface = remoteInterface;
-    if (homeInterface != nullptr) request.homeInterface = homeInterface;
+    if (homeInterface != nullptr)
+        request.homeInterface = homeInterface;
     try {
-        if (!kf::ejb::GenerateEjbProxies(request)) return 0;
+        if (!kf::ejb::GenerateEjbProxies(request))
+            return 0;
     } catch (const std::exception&) {
         // Nothing may cross into the caller, which is not C++.
         return 0;

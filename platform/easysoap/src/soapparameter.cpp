@@ -10,8 +10,7 @@ SOAPParameter::SOAPParameter(std::string_view name, std::string_view ns) {
         SetBlock(new NameBlock{SOAPQName(name, ns)});
 }
 
-SOAPParameter::SOAPParameter(const SOAPParameter& other)
-    : name_(other.name_), text_(other.text_) {
+SOAPParameter::SOAPParameter(const SOAPParameter& other) : name_(other.name_), text_(other.text_) {
     if (const NameBlock* b = Block())
         b->refs.fetch_add(1, std::memory_order_relaxed);
     if (other.attributes_)

@@ -8,10 +8,10 @@
 #include "kf/kfruntime/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  try {
-    kf::rt::ParseScript(kf::rt::Widen(bytes), "fuzz.kfs");
-  } catch (const kf::rt::Error&) {
-  }
-  return 0;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        kf::rt::ParseScript(kf::rt::Widen(bytes), "fuzz.kfs");
+    } catch (const kf::rt::Error&) {
+    }
+    return 0;
 }

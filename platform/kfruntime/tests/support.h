@@ -14,39 +14,43 @@
 
 namespace kf::rt::test {
 
-inline std::string DataPath(const std::string& name) { return std::string(KF_TEST_DATA) + "/" + name; }
+inline std::string DataPath(const std::string& name) {
+    return std::string(KF_TEST_DATA) + "/" + name;
+}
 
-inline std::string ExtensionPath() { return KF_TEST_EXTENSION; }
+inline std::string ExtensionPath() {
+    return KF_TEST_EXTENSION;
+}
 
 inline std::string ReadData(const std::string& name) {
-  std::ifstream in(DataPath(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+    std::ifstream in(DataPath(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 struct ScriptResult {
-  std::string output;
-  std::string error;  // what() of the Error, empty when the script ran to its end
-  bool uncaught = false;
+    std::string output;
+    std::string error; // what() of the Error, empty when the script ran to its end
+    bool uncaught = false;
 };
 
 inline ScriptResult RunScript(Runtime& rt, const std::string& text,
                               const std::string& file = "test.kfs") {
-  ScriptResult r;
-  std::ostringstream out;
-  try {
-    Script script = ParseScript(Widen(text), file);
-    Interpreter interpreter(rt, out);
-    interpreter.Run(script);
-  } catch (const UncaughtException& e) {
-    r.error = e.what();
-    r.uncaught = true;
-  } catch (const Error& e) {
-    r.error = e.what();
-  }
-  r.output = out.str();
-  return r;
+    ScriptResult r;
+    std::ostringstream out;
+    try {
+        Script script = ParseScript(Widen(text), file);
+        Interpreter interpreter(rt, out);
+        interpreter.Run(script);
+    } catch (const UncaughtException& e) {
+        r.error = e.what();
+        r.uncaught = true;
+    } catch (const Error& e) {
+        r.error = e.what();
+    }
+    r.output = out.str();
+    return r;
 }
 
-}  // namespace kf::rt::test
+} // namespace kf::rt::test

@@ -10,7 +10,8 @@ namespace {
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
 }
@@ -53,12 +54,14 @@ std::string ToNarrow(std::string_view bytes) {
         }
         return out;
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     return std::string(bytes);
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
@@ -66,14 +69,16 @@ std::string_view Trim(std::string_view s) {
 
 // Reads a quoted, backslash-escaped text starting at s[pos] == '"'; pos ends after it.
 bool ReadQuoted(std::string_view s, std::size_t& pos, std::string& out) {
-    if (pos >= s.size() || s[pos] != '"') return false;
+    if (pos >= s.size() || s[pos] != '"')
+        return false;
     for (++pos; pos < s.size(); ++pos) {
         char c = s[pos];
         if (c == '"') {
             ++pos;
             return true;
         }
-        if (c == '\\' && pos + 1 < s.size()) c = s[++pos];
+        if (c == '\\' && pos + 1 < s.size())
+            c = s[++pos];
         out += c;
     }
     return false;
@@ -84,11 +89,14 @@ std::string HivePrefix(Hive hive) {
 }
 
 std::string KeyId(std::string_view path) {
-    while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+    while (!path.empty() && path.back() == '\\')
+        path.remove_suffix(1);
     std::string id = Lower(path);
     // Accept the short hive names too.
-    if (id.starts_with("hklm\\") || id == "hklm") id.replace(0, 4, "hkey_local_machine");
-    if (id.starts_with("hkcu\\") || id == "hkcu") id.replace(0, 4, "hkey_current_user");
+    if (id.starts_with("hklm\\") || id == "hklm")
+        id.replace(0, 4, "hkey_local_machine");
+    if (id.starts_with("hkcu\\") || id == "hkcu")
+        id.replace(0, 4, "hkey_current_user");
     return id;
 }
 
@@ -101,14 +109,17 @@ RegFileRegistry RegFileRegistry::Parse(std::string_view bytes) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string_view line = Trim(std::string_view(text).substr(start, end - start));
         start = end + 1;
 
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty() || line.front() == ';')
+            continue;
         if (line.front() == '[') {
             current = nullptr;
-            if (line.back() != ']') continue;
+            if (line.back() != ']')
+                continue;
             std::string_view path = line.substr(1, line.size() - 2);
             if (path.starts_with("-")) {
                 registry.keys_.erase(KeyId(path.substr(1)));
@@ -117,7 +128,8 @@ RegFileRegistry RegFileRegistry::Parse(std::string_view bytes) {
             current = &registry.keys_[KeyId(path)];
             continue;
         }
-        if (current == nullptr) continue;
+        if (current == nullptr)
+            continue;
 
         std::string name;
         std::size_t pos = 0;
@@ -127,7 +139,8 @@ RegFileRegistry RegFileRegistry::Parse(std::string_view bytes) {
             continue;
         }
         std::string_view rest = Trim(line.substr(pos));
-        if (rest.empty() || rest.front() != '=') continue;
+        if (rest.empty() || rest.front() != '=')
+            continue;
         rest = Trim(rest.substr(1));
         const std::string key = Lower(name);
         if (rest == "-") {
@@ -153,10 +166,13 @@ std::optional<std::string> RegFileRegistry::ReadString(Hive hive, std::string_vi
                                                        std::string_view valueName,
                                                        std::size_t bufferSize) const {
     auto key = keys_.find(KeyId(HivePrefix(hive) + "\\" + std::string(keyPath)));
-    if (key == keys_.end()) return std::nullopt;
+    if (key == keys_.end())
+        return std::nullopt;
     auto value = key->second.strings.find(Lower(valueName));
-    if (value == key->second.strings.end()) return std::nullopt;
-    if (value->second.size() + 1 > bufferSize) return std::nullopt;
+    if (value == key->second.strings.end())
+        return std::nullopt;
+    if (value->second.size() + 1 > bufferSize)
+        return std::nullopt;
     return value->second;
 }
 

@@ -23,7 +23,8 @@ public:
             key_ = nullptr;
     }
     ~Key() {
-        if (key_) ::RegCloseKey(key_);
+        if (key_)
+            ::RegCloseKey(key_);
     }
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
@@ -43,7 +44,8 @@ public:
                                           std::string_view valueName,
                                           std::size_t bufferSize) const override {
         Key key(hive, keyPath);
-        if (!key.get() || bufferSize == 0 || bufferSize > MAXDWORD) return std::nullopt;
+        if (!key.get() || bufferSize == 0 || bufferSize > MAXDWORD)
+            return std::nullopt;
         const std::string name(valueName);
         std::vector<char> buffer(bufferSize);
         DWORD type = 0;
@@ -52,10 +54,12 @@ public:
         if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
                                reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
             return std::nullopt;
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            return std::nullopt;
         // Stored data need not end in a zero; it still has to fit with one.
         const std::size_t length = ::strnlen(buffer.data(), size);
-        if (length >= bufferSize) return std::nullopt;
+        if (length >= bufferSize)
+            return std::nullopt;
         return std::string(buffer.data(), length);
     }
 };

@@ -14,11 +14,28 @@ enum class TokenKind {
     EndOfText,
     Word,
     // separators
-    OpenParen, CloseParen, OpenBracket, CloseBracket, OpenBrace, CloseBrace, Comma, Semicolon,
+    OpenParen,
+    CloseParen,
+    OpenBracket,
+    CloseBracket,
+    OpenBrace,
+    CloseBrace,
+    Comma,
+    Semicolon,
     // comment marks
-    CommentOpen, CommentClose,
+    CommentOpen,
+    CommentClose,
     // keywords
-    Public, Static, Synchronized, Native, Final, Class, Abstract, Interface, Implements, Extends,
+    Public,
+    Static,
+    Synchronized,
+    Native,
+    Final,
+    Class,
+    Abstract,
+    Interface,
+    Implements,
+    Extends,
     Throws,
 };
 

@@ -11,7 +11,8 @@ namespace kf::ejb {
 // inherited, standard output and error into the two files (created or truncated),
 // and waits for it without limit. Returns its exit code, or nullopt when it could
 // not be started.
-std::optional<int> RunRedirected(const std::string& program, const std::vector<std::string>& arguments,
+std::optional<int> RunRedirected(const std::string& program,
+                                 const std::vector<std::string>& arguments,
                                  const std::string& outputFile, const std::string& errorFile);
 
 } // namespace kf::ejb

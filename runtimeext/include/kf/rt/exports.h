@@ -27,7 +27,7 @@ inline constexpr const char* kGetVersionName = "KFX_GetVersion";
 inline constexpr const char* kGetDescriptionName = "KFX_GetDescription";
 inline constexpr const char* kCreateNonVisualObjectName = "KFX_CreateNonVisualObject";
 
-}  // namespace kf::rt
+} // namespace kf::rt
 
 // Declared here so that an extension's definitions must match these signatures.
 KFX_EXPORT std::uint32_t KFX_GetVersion();

@@ -60,7 +60,9 @@ public:
 
     bool IsNull() const { return (name_ & kNullBit) != 0; }
     void SetNull(bool null = true);
-    bool IsStruct() const { return (name_ & kStructBit) != 0 || (children_ && !children_->empty()); }
+    bool IsStruct() const {
+        return (name_ & kStructBit) != 0 || (children_ && !children_->empty());
+    }
     void SetIsStruct() { name_ |= kStructBit; }
 
     // Back to an empty value: no text, no children, no attributes, not nil.

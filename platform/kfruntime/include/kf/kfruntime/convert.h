@@ -22,4 +22,4 @@ std::optional<Value> ConvertScalar(const Value& value, const TypeSpec& target);
 // Text of a value as kfrun prints it.
 std::string FormatValue(const Value& value, bool quoteStrings = false);
 
-}  // namespace kf::rt
+} // namespace kf::rt

@@ -15,4 +15,4 @@ namespace kf::rt {
 std::vector<std::unique_ptr<ClassDef>> ParseDescription(std::u16string_view text,
                                                         const std::string& origin);
 
-}  // namespace kf::rt
+} // namespace kf::rt

@@ -24,4 +24,4 @@ std::unique_ptr<ClassDef> ParseExportSource(std::string_view bytes, const std::s
 // first file that cannot be read, parsed or registered.
 void LoadExportSources(Runtime& runtime, const std::vector<std::string>& files);
 
-}  // namespace kf::rt
+} // namespace kf::rt

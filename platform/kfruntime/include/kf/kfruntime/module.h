@@ -12,4 +12,4 @@ ModuleHandle OpenModule(const std::string& path, std::string& error);
 void* ModuleSymbol(ModuleHandle module, const char* name);
 void CloseModule(ModuleHandle module);
 
-}  // namespace kf::rt
+} // namespace kf::rt

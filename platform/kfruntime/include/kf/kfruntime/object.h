@@ -9,20 +9,20 @@
 namespace kf::rt {
 
 struct Object {
-  const ClassDef* cls = nullptr;
-  std::vector<Value> fields;  // by field id
-  NativeObject* native = nullptr;
-  RemoteCallHandler* handler = nullptr;
-  bool proxy = false;  // created by CreateProxyObject: may take a call handler
-  bool destroyed = false;
+    const ClassDef* cls = nullptr;
+    std::vector<Value> fields; // by field id
+    NativeObject* native = nullptr;
+    RemoteCallHandler* handler = nullptr;
+    bool proxy = false; // created by CreateProxyObject: may take a call handler
+    bool destroyed = false;
 
-  Object() = default;
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
-  ~Object() { Destroy(); }
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object() { Destroy(); }
 
-  // Ends the object: its native part and call handler are told once, its fields let go.
-  void Destroy();
+    // Ends the object: its native part and call handler are told once, its fields let go.
+    void Destroy();
 };
 
-}  // namespace kf::rt
+} // namespace kf::rt

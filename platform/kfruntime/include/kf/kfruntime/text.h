@@ -14,4 +14,4 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 std::string Narrow(std::u16string_view text);
 std::u16string Widen(std::string_view text);
 
-}  // namespace kf::rt
+} // namespace kf::rt

@@ -22,30 +22,30 @@ using Blob = std::vector<std::uint8_t>;
 
 // A declared type: a value type, any, or a class (ValueType::Object); optionally an array.
 struct TypeSpec {
-  ValueType type = ValueType::None;
-  std::u16string className;         // lower case, for ValueType::Object
-  bool isArray = false;
-  std::vector<ArrayBound> bounds;   // empty: unbounded
+    ValueType type = ValueType::None;
+    std::u16string className; // lower case, for ValueType::Object
+    bool isArray = false;
+    std::vector<ArrayBound> bounds; // empty: unbounded
 
-  static TypeSpec Scalar(ValueType t) { return TypeSpec{t, {}, false, {}}; }
-  static TypeSpec Class(std::u16string name) {
-    return TypeSpec{ValueType::Object, std::move(name), false, {}};
-  }
-  TypeSpec Item() const { return TypeSpec{type, className, false, {}}; }
+    static TypeSpec Scalar(ValueType t) { return TypeSpec{t, {}, false, {}}; }
+    static TypeSpec Class(std::u16string name) {
+        return TypeSpec{ValueType::Object, std::move(name), false, {}};
+    }
+    TypeSpec Item() const { return TypeSpec{type, className, false, {}}; }
 };
 
 using Data = std::variant<std::monostate, bool, std::int16_t, std::uint16_t, std::int32_t,
-                          std::uint32_t, std::int64_t, float, double, Decimal, std::u16string,
-                          Blob, Date, Time, DateTime, ObjectRef, ArrayRef>;
+                          std::uint32_t, std::int64_t, float, double, Decimal, std::u16string, Blob,
+                          Date, Time, DateTime, ObjectRef, ArrayRef>;
 
 struct Value {
-  ValueType type = ValueType::None;  // of the data; for arrays the item type
-  bool isArray = false;
-  bool null = true;
-  Data data;
+    ValueType type = ValueType::None; // of the data; for arrays the item type
+    bool isArray = false;
+    bool null = true;
+    Data data;
 
-  static Value Of(ValueType t, Data d) { return Value{t, false, false, std::move(d)}; }
-  static Value Null(ValueType t, bool array = false) { return Value{t, array, true, {}}; }
+    static Value Of(ValueType t, Data d) { return Value{t, false, false, std::move(d)}; }
+    static Value Null(ValueType t, bool array = false) { return Value{t, array, true, {}}; }
 };
 
 // Largest number of items an array may hold; writes beyond it fail instead of exhausting
@@ -53,15 +53,15 @@ struct Value {
 inline constexpr std::size_t kMaxArrayItems = std::size_t(1) << 20;
 
 struct Array {
-  ValueType itemType = ValueType::None;
-  std::u16string itemClass;        // lower case, for object arrays
-  bool bounded = false;
-  std::vector<ArrayBound> bounds;  // bounded arrays only
-  std::vector<Value> items;        // row-major; the last index varies fastest
+    ValueType itemType = ValueType::None;
+    std::u16string itemClass; // lower case, for object arrays
+    bool bounded = false;
+    std::vector<ArrayBound> bounds; // bounded arrays only
+    std::vector<Value> items;       // row-major; the last index varies fastest
 
-  // Position of an item; grows an unbounded array when asked to. Nothing when out of bounds.
-  std::optional<std::size_t> Offset(const std::int32_t* index, bool grow);
-  std::uint32_t Dimensions() const { return bounded ? std::uint32_t(bounds.size()) : 1; }
+    // Position of an item; grows an unbounded array when asked to. Nothing when out of bounds.
+    std::optional<std::size_t> Offset(const std::int32_t* index, bool grow);
+    std::uint32_t Dimensions() const { return bounded ? std::uint32_t(bounds.size()) : 1; }
 };
 
 // Number of items of a bounded array; nothing when a lower bound exceeds its upper bound or
@@ -79,4 +79,4 @@ ArrayRef CopyArray(const Array& array);
 std::optional<ValueType> BuiltinType(std::u16string_view lowerName);
 std::string TypeName(ValueType type);
 
-}  // namespace kf::rt
+} // namespace kf::rt
