@@ -3,6 +3,7 @@
 // checks that converted text keeps to the classic grammar.
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,25 @@
 #include "kf/ejb/javaclassproxy.h"
 
 namespace kf::ejb::javaptest {
+
+// GoogleTest names allow letters, digits and '_' only.
+inline std::string TestName(const char* what) {
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+// A whole javap text and what the conversion makes of it.
+struct TextCase {
+    const char* what;
+    std::string input;
+    std::string expected;
+};
+
+// One member in the newer form and as the conversion writes it.
+inline const std::string kMember = "  public int size();\n    descriptor: ()I\n";
+inline const std::string kClassicMember = "    public int size();\n\t/*   ()I   */\n";
 
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
