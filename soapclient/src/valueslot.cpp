@@ -1,8 +1,99 @@
+// Copies of script values between the runtime and the extension's slots. Values, array
+// items and object fields each have their own typed runtime accessors; the table of
+// scalar types below states them once per type, so the six copy directions share it.
+
 #include "kf/soap/valueslot.h"
 
+#include <array>
+#include <cstddef>
+
 namespace kf::soap {
+namespace {
 
 using rt::ValueType;
+using Data = ValueSlot::Data;
+
+// How the extension moves one scalar script type: the slot member that holds it and the
+// runtime's typed getter and setter for a value, an array item and an object field.
+struct ScalarType {
+    ValueType type;
+    void (*fromValue)(rt::ScriptValue& value, Data& data);
+    void (*toValue)(rt::ScriptValue& value, const Data& data);
+    void (*fromItem)(rt::RuntimeContext& runtime, rt::ArrayHandle array, const std::int32_t* index,
+                     bool& isNull, Data& data);
+    void (*toItem)(rt::RuntimeContext& runtime, rt::ArrayHandle array, const std::int32_t* index,
+                   const Data& data);
+    void (*fromField)(rt::RuntimeContext& runtime, rt::ObjectHandle object, rt::FieldId field,
+                      bool& isNull, Data& data);
+    void (*toField)(rt::RuntimeContext& runtime, rt::ObjectHandle object, rt::FieldId field,
+                    const Data& data);
+};
+
+template <auto Member, auto GetValue, auto SetValue, auto GetItem, auto SetItem, auto GetField,
+          auto SetField>
+constexpr ScalarType Scalar(ValueType type) {
+    return {
+        type,
+        [](rt::ScriptValue& v, Data& d) { d.*Member = (v.*GetValue)(); },
+        [](rt::ScriptValue& v, const Data& d) { (v.*SetValue)(d.*Member); },
+        [](rt::RuntimeContext& r, rt::ArrayHandle a, const std::int32_t* i, bool& n, Data& d) {
+            d.*Member = (r.*GetItem)(a, i, n);
+        },
+        [](rt::RuntimeContext& r, rt::ArrayHandle a, const std::int32_t* i, const Data& d) {
+            (r.*SetItem)(a, i, d.*Member);
+        },
+        [](rt::RuntimeContext& r, rt::ObjectHandle o, rt::FieldId f, bool& n, Data& d) {
+            d.*Member = (r.*GetField)(o, f, n);
+        },
+        [](rt::RuntimeContext& r, rt::ObjectHandle o, rt::FieldId f, const Data& d) {
+            (r.*SetField)(o, f, d.*Member);
+        },
+    };
+}
+
+// One row per scalar script type: the type Name, held in the slot member `member`, moved
+// with the runtime's Get<Name>, Set<Name>, Get<Name>ArrayItem, ... accessors.
+#define KF_SCALAR(Name, member)                                                                    \
+    Scalar<&Data::member, &rt::ScriptValue::Get##Name, &rt::ScriptValue::Set##Name,                \
+           &rt::RuntimeContext::Get##Name##ArrayItem, &rt::RuntimeContext::Set##Name##ArrayItem,   \
+           &rt::RuntimeContext::Get##Name##Field, &rt::RuntimeContext::Set##Name##Field>(          \
+        ValueType::Name)
+
+constexpr ScalarType kScalarTypes[] = {
+    KF_SCALAR(Int, int16),       // 16-bit signed
+    KF_SCALAR(Long, int32),      // 32-bit signed
+    KF_SCALAR(Real, real),       // 32-bit floating point
+    KF_SCALAR(Double, dbl),      // 64-bit floating point
+    KF_SCALAR(Decimal, handle),  // handle of a decimal
+    KF_SCALAR(String, handle),   // handle of a string
+    KF_SCALAR(Boolean, boolean), // true or false
+    KF_SCALAR(UInt, uint16),     // 16-bit unsigned
+    KF_SCALAR(ULong, uint32),    // 32-bit unsigned
+    KF_SCALAR(Blob, handle),     // handle of a blob
+    KF_SCALAR(Date, handle),     // handle of a date
+    KF_SCALAR(Time, handle),     // handle of a time
+    KF_SCALAR(DateTime, handle), // handle of a datetime
+    KF_SCALAR(LongLong, int64),  // 64-bit signed
+};
+
+#undef KF_SCALAR
+
+// The row of each type code that has one, found by the code without a search.
+constexpr std::size_t kCodes = 32;
+constexpr auto kScalarIndex = [] {
+    std::array<const ScalarType*, kCodes> index{};
+    for (const ScalarType& t : kScalarTypes)
+        index[static_cast<std::size_t>(t.type)] = &t;
+    return index;
+}();
+
+// The row of a scalar type; nullptr for None, Any, Object and unknown codes.
+const ScalarType* ScalarOf(ValueType type) {
+    const auto code = static_cast<std::size_t>(type);
+    return code < kCodes ? kScalarIndex[code] : nullptr;
+}
+
+} // namespace
 
 ValueSlot CopyValue(rt::ScriptValue* value) {
     ValueSlot slot;
@@ -18,53 +109,8 @@ ValueSlot CopyValue(rt::ScriptValue* value) {
         slot.data.handle = value->GetArray();
     } else if (slot.isObject) {
         slot.data.handle = value->GetObject();
-    } else {
-        switch (slot.type) {
-        case ValueType::Int:
-            slot.data.int16 = value->GetInt();
-            break;
-        case ValueType::Long:
-            slot.data.int32 = value->GetLong();
-            break;
-        case ValueType::Real:
-            slot.data.real = value->GetReal();
-            break;
-        case ValueType::Double:
-            slot.data.dbl = value->GetDouble();
-            break;
-        case ValueType::Decimal:
-            slot.data.handle = value->GetDecimal();
-            break;
-        case ValueType::String:
-            slot.data.handle = value->GetString();
-            break;
-        case ValueType::Boolean:
-            slot.data.boolean = value->GetBoolean();
-            break;
-        case ValueType::UInt:
-            slot.data.uint16 = value->GetUInt();
-            break;
-        case ValueType::ULong:
-            slot.data.uint32 = value->GetULong();
-            break;
-        case ValueType::Blob:
-            slot.data.handle = value->GetBlob();
-            break;
-        case ValueType::Date:
-            slot.data.handle = value->GetDate();
-            break;
-        case ValueType::Time:
-            slot.data.handle = value->GetTime();
-            break;
-        case ValueType::DateTime:
-            slot.data.handle = value->GetDateTime();
-            break;
-        case ValueType::LongLong:
-            slot.data.int64 = value->GetLongLong();
-            break;
-        default:
-            break;
-        }
+    } else if (const ScalarType* t = ScalarOf(slot.type)) {
+        t->fromValue(*value, slot.data);
     }
     return slot;
 }
@@ -78,117 +124,23 @@ void WriteValue(rt::ScriptValue* value, const ValueSlot& slot) {
         value->SetArray(slot.data.handle);
     } else if (slot.isObject) {
         value->SetObject(slot.data.handle);
-    } else {
-        switch (slot.type) {
-        case ValueType::Int:
-            value->SetInt(slot.data.int16);
-            break;
-        case ValueType::Long:
-            value->SetLong(slot.data.int32);
-            break;
-        case ValueType::Real:
-            value->SetReal(slot.data.real);
-            break;
-        case ValueType::Double:
-            value->SetDouble(slot.data.dbl);
-            break;
-        case ValueType::Decimal:
-            value->SetDecimal(slot.data.handle);
-            break;
-        case ValueType::String:
-            value->SetString(slot.data.handle);
-            break;
-        case ValueType::Boolean:
-            value->SetBoolean(slot.data.boolean);
-            break;
-        case ValueType::UInt:
-            value->SetUInt(slot.data.uint16);
-            break;
-        case ValueType::ULong:
-            value->SetULong(slot.data.uint32);
-            break;
-        case ValueType::Blob:
-            value->SetBlob(slot.data.handle);
-            break;
-        case ValueType::Date:
-            value->SetDate(slot.data.handle);
-            break;
-        case ValueType::Time:
-            value->SetTime(slot.data.handle);
-            break;
-        case ValueType::DateTime:
-            value->SetDateTime(slot.data.handle);
-            break;
-        case ValueType::LongLong:
-            value->SetLongLong(slot.data.int64);
-            break;
-        default:
-            break;
-        }
+    } else if (const ScalarType* t = ScalarOf(slot.type)) {
+        t->toValue(*value, slot.data);
     }
 }
-
-} // namespace kf::soap
-
-namespace kf::soap {
 
 ValueSlot CopyArrayItem(rt::RuntimeContext* rt, rt::ArrayHandle a, std::int32_t index,
                         ValueType type) {
     ValueSlot slot;
     slot.type = type;
     slot.isObject = type == ValueType::Object;
-    const std::int32_t* i = &index;
     bool n = false;
-    auto& d = slot.data;
-    switch (type) {
-    case ValueType::Int:
-        d.int16 = rt->GetIntArrayItem(a, i, n);
-        break;
-    case ValueType::Long:
-        d.int32 = rt->GetLongArrayItem(a, i, n);
-        break;
-    case ValueType::Real:
-        d.real = rt->GetRealArrayItem(a, i, n);
-        break;
-    case ValueType::Double:
-        d.dbl = rt->GetDoubleArrayItem(a, i, n);
-        break;
-    case ValueType::Decimal:
-        d.handle = rt->GetDecimalArrayItem(a, i, n);
-        break;
-    case ValueType::String:
-        d.handle = rt->GetStringArrayItem(a, i, n);
-        break;
-    case ValueType::Boolean:
-        d.boolean = rt->GetBooleanArrayItem(a, i, n);
-        break;
-    case ValueType::UInt:
-        d.uint16 = rt->GetUIntArrayItem(a, i, n);
-        break;
-    case ValueType::ULong:
-        d.uint32 = rt->GetULongArrayItem(a, i, n);
-        break;
-    case ValueType::Blob:
-        d.handle = rt->GetBlobArrayItem(a, i, n);
-        break;
-    case ValueType::Date:
-        d.handle = rt->GetDateArrayItem(a, i, n);
-        break;
-    case ValueType::Time:
-        d.handle = rt->GetTimeArrayItem(a, i, n);
-        break;
-    case ValueType::DateTime:
-        d.handle = rt->GetDateTimeArrayItem(a, i, n);
-        break;
-    case ValueType::LongLong:
-        d.int64 = rt->GetLongLongArrayItem(a, i, n);
-        break;
-    case ValueType::Object:
-        d.handle = rt->GetObjectArrayItem(a, i, n);
-        break;
-    default:
+    if (slot.isObject) {
+        slot.data.handle = rt->GetObjectArrayItem(a, &index, n);
+    } else if (const ScalarType* t = ScalarOf(type)) {
+        t->fromItem(*rt, a, &index, n, slot.data);
+    } else {
         n = true;
-        break;
     }
     slot.isNull = n;
     return slot;
@@ -196,61 +148,12 @@ ValueSlot CopyArrayItem(rt::RuntimeContext* rt, rt::ArrayHandle a, std::int32_t 
 
 void WriteArrayItem(rt::RuntimeContext* rt, rt::ArrayHandle a, std::int32_t index,
                     const ValueSlot& slot) {
-    const std::int32_t* i = &index;
     if (slot.isNull) {
-        rt->SetArrayItemNull(a, i);
-        return;
-    }
-    const auto& d = slot.data;
-    if (slot.isObject) {
-        rt->SetObjectArrayItem(a, i, d.handle);
-        return;
-    }
-    switch (slot.type) {
-    case ValueType::Int:
-        rt->SetIntArrayItem(a, i, d.int16);
-        break;
-    case ValueType::Long:
-        rt->SetLongArrayItem(a, i, d.int32);
-        break;
-    case ValueType::Real:
-        rt->SetRealArrayItem(a, i, d.real);
-        break;
-    case ValueType::Double:
-        rt->SetDoubleArrayItem(a, i, d.dbl);
-        break;
-    case ValueType::Decimal:
-        rt->SetDecimalArrayItem(a, i, d.handle);
-        break;
-    case ValueType::String:
-        rt->SetStringArrayItem(a, i, d.handle);
-        break;
-    case ValueType::Boolean:
-        rt->SetBooleanArrayItem(a, i, d.boolean);
-        break;
-    case ValueType::UInt:
-        rt->SetUIntArrayItem(a, i, d.uint16);
-        break;
-    case ValueType::ULong:
-        rt->SetULongArrayItem(a, i, d.uint32);
-        break;
-    case ValueType::Blob:
-        rt->SetBlobArrayItem(a, i, d.handle);
-        break;
-    case ValueType::Date:
-        rt->SetDateArrayItem(a, i, d.handle);
-        break;
-    case ValueType::Time:
-        rt->SetTimeArrayItem(a, i, d.handle);
-        break;
-    case ValueType::DateTime:
-        rt->SetDateTimeArrayItem(a, i, d.handle);
-        break;
-    case ValueType::LongLong:
-        rt->SetLongLongArrayItem(a, i, d.int64);
-        break;
-    default:
-        break;
+        rt->SetArrayItemNull(a, &index);
+    } else if (slot.isObject) {
+        rt->SetObjectArrayItem(a, &index, slot.data.handle);
+    } else if (const ScalarType* t = ScalarOf(slot.type)) {
+        t->toItem(*rt, a, &index, slot.data);
     }
 }
 
@@ -261,59 +164,14 @@ ValueSlot CopyField(rt::RuntimeContext* rt, rt::ObjectHandle o, rt::ClassHandle 
     slot.isArray = rt->IsFieldArray(cls, f);
     slot.isObject = rt->IsFieldObject(cls, f);
     bool n = false;
-    auto& d = slot.data;
     if (slot.isArray) {
-        d.handle = rt->GetArrayField(o, f, n);
+        slot.data.handle = rt->GetArrayField(o, f, n);
     } else if (slot.isObject) {
-        d.handle = rt->GetObjectField(o, f, n);
+        slot.data.handle = rt->GetObjectField(o, f, n);
+    } else if (const ScalarType* t = ScalarOf(slot.type)) {
+        t->fromField(*rt, o, f, n, slot.data);
     } else {
-        switch (slot.type) {
-        case ValueType::Int:
-            d.int16 = rt->GetIntField(o, f, n);
-            break;
-        case ValueType::Long:
-            d.int32 = rt->GetLongField(o, f, n);
-            break;
-        case ValueType::Real:
-            d.real = rt->GetRealField(o, f, n);
-            break;
-        case ValueType::Double:
-            d.dbl = rt->GetDoubleField(o, f, n);
-            break;
-        case ValueType::Decimal:
-            d.handle = rt->GetDecimalField(o, f, n);
-            break;
-        case ValueType::String:
-            d.handle = rt->GetStringField(o, f, n);
-            break;
-        case ValueType::Boolean:
-            d.boolean = rt->GetBooleanField(o, f, n);
-            break;
-        case ValueType::UInt:
-            d.uint16 = rt->GetUIntField(o, f, n);
-            break;
-        case ValueType::ULong:
-            d.uint32 = rt->GetULongField(o, f, n);
-            break;
-        case ValueType::Blob:
-            d.handle = rt->GetBlobField(o, f, n);
-            break;
-        case ValueType::Date:
-            d.handle = rt->GetDateField(o, f, n);
-            break;
-        case ValueType::Time:
-            d.handle = rt->GetTimeField(o, f, n);
-            break;
-        case ValueType::DateTime:
-            d.handle = rt->GetDateTimeField(o, f, n);
-            break;
-        case ValueType::LongLong:
-            d.int64 = rt->GetLongLongField(o, f, n);
-            break;
-        default:
-            n = rt->IsFieldNull(o, f);
-            break;
-        }
+        n = rt->IsFieldNull(o, f);
     }
     slot.isNull = n;
     return slot;
@@ -322,60 +180,14 @@ ValueSlot CopyField(rt::RuntimeContext* rt, rt::ObjectHandle o, rt::ClassHandle 
 void WriteField(rt::RuntimeContext* rt, rt::ObjectHandle o, rt::FieldId f, const ValueSlot& slot) {
     if (slot.type == ValueType::None)
         return;
-    const auto& d = slot.data;
     if (slot.isNull) {
         rt->SetFieldNull(o, f);
     } else if (slot.isArray) {
-        rt->SetArrayField(o, f, d.handle);
+        rt->SetArrayField(o, f, slot.data.handle);
     } else if (slot.isObject) {
-        rt->SetObjectField(o, f, d.handle);
-    } else {
-        switch (slot.type) {
-        case ValueType::Int:
-            rt->SetIntField(o, f, d.int16);
-            break;
-        case ValueType::Long:
-            rt->SetLongField(o, f, d.int32);
-            break;
-        case ValueType::Real:
-            rt->SetRealField(o, f, d.real);
-            break;
-        case ValueType::Double:
-            rt->SetDoubleField(o, f, d.dbl);
-            break;
-        case ValueType::Decimal:
-            rt->SetDecimalField(o, f, d.handle);
-            break;
-        case ValueType::String:
-            rt->SetStringField(o, f, d.handle);
-            break;
-        case ValueType::Boolean:
-            rt->SetBooleanField(o, f, d.boolean);
-            break;
-        case ValueType::UInt:
-            rt->SetUIntField(o, f, d.uint16);
-            break;
-        case ValueType::ULong:
-            rt->SetULongField(o, f, d.uint32);
-            break;
-        case ValueType::Blob:
-            rt->SetBlobField(o, f, d.handle);
-            break;
-        case ValueType::Date:
-            rt->SetDateField(o, f, d.handle);
-            break;
-        case ValueType::Time:
-            rt->SetTimeField(o, f, d.handle);
-            break;
-        case ValueType::DateTime:
-            rt->SetDateTimeField(o, f, d.handle);
-            break;
-        case ValueType::LongLong:
-            rt->SetLongLongField(o, f, d.int64);
-            break;
-        default:
-            break;
-        }
+        rt->SetObjectField(o, f, slot.data.handle);
+    } else if (const ScalarType* t = ScalarOf(slot.type)) {
+        t->toField(*rt, o, f, slot.data);
     }
 }
 
