@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kf/ejb/classmodel.h"
+
 namespace kf::ejb {
 
 class ClassResolver;
@@ -52,23 +54,6 @@ public:
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
-};
-
-struct ProxyParameter {
-    std::string type;   // script type
-    int dimensions = 0; // 0, 1, or 2 meaning "2 and more"
-};
-
-struct ProxyMember {
-    enum class Kind { Field, ArrayField, Method, Constructor };
-    Kind kind = Kind::Field;
-    std::string javaName; // for a constructor: its class's proxy name
-    std::string type;     // empty for void results and constructors
-    bool simple = false;
-    bool arrayResult = false;
-    std::vector<ProxyParameter> parameters;
-    std::vector<std::string> exceptions;
-    std::string signature;
 };
 
 // Reads one class description. On success sets cls.ancestor and fills members.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kf/ejb/classparser.h"
+#include "kf/ejb/classmodel.h"
 
 namespace kf::ejb {
 
