@@ -5,6 +5,7 @@
 #include "kf/soap/aliasscanner.h"
 #include "kf/soap/marshal.h"
 #include "kf/soap/text.h"
+#include "kf/soap/xmlcontent.h"
 
 namespace kf::soap {
 namespace {
@@ -121,7 +122,11 @@ void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
             element.SetName(ToUtf8(entry.name), method.GetName().ns);
             MarshalContext context{element,    runtime,          proxy, entry.type, slot,
                                    entry.form, entry.elementName};
-            EncodeValue(context);
+            try {
+                EncodeValue(context);
+            } catch (const NonXmlCharacter& e) {
+                throw easysoap::SOAPException("Parameter '" + ToUtf8(entry.name) + "' " + e.what());
+            }
         }
         if (scanner.Next().kind != K::Comma)
             return;

@@ -10,15 +10,34 @@ namespace kf::soap {
 using easysoap::SOAPDebugger;
 using Kind = OptionPair::Kind;
 
+namespace {
+
+// The digits of a number value; nothing above `max`.
+std::optional<std::uint64_t> NumberValue(std::u16string_view digits, std::uint64_t max) {
+    std::uint64_t value = 0;
+    for (char16_t c : digits) {
+        value = value * 10 + static_cast<std::uint64_t>(c - u'0');
+        if (value > max)
+            return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 bool ApplyConnectionOption(ConnectionSettings& settings, const OptionPair& pair) {
     if (pair.key == u"soaplog") {
         if (pair.kind != Kind::Quoted)
             return false;
         SOAPDebugger::Close();
-        if (const auto name = LogFileName(pair.value)) {
-            SOAPDebugger::SetFile(name->c_str());
-            SOAPDebugger::SetMessageLevel(1000);
-        }
+        if (pair.value.empty())
+            return true; // no log
+        // A log that cannot be opened (or named) is an option error: the script would
+        // otherwise believe its calls are logged.
+        const auto name = LogFileName(pair.value);
+        if (!name || !SOAPDebugger::SetFile(name->c_str()))
+            return false;
+        SOAPDebugger::SetMessageLevel(1000);
         return true;
     }
     if (pair.key == u"userid" || pair.key == u"password") {
@@ -30,13 +49,19 @@ bool ApplyConnectionOption(ConnectionSettings& settings, const OptionPair& pair)
     if (pair.key == u"timeout") {
         if (pair.kind != Kind::Number)
             return false;
-        long long value = 0;
-        for (char16_t c : pair.value) {
-            value = value * 10 + (c - u'0');
-            if (value > 0x7FFFFFFF)
-                return false; // too large for an int
-        }
-        settings.timeout = static_cast<int>(value);
+        const auto value = NumberValue(pair.value, 0x7FFFFFFF); // an int
+        if (!value)
+            return false;
+        settings.timeout = static_cast<int>(*value);
+        return true;
+    }
+    if (pair.key == u"maxresponsesize") {
+        if (pair.kind != Kind::Number)
+            return false;
+        const auto value = NumberValue(pair.value, kMaxResponseSizeLimit);
+        if (!value)
+            return false;
+        settings.maxResponseSize = *value;
         return true;
     }
     if (pair.key == u"connectioncache") {

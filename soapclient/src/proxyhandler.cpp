@@ -53,6 +53,7 @@ void SoapProxyHandler::OpenConnection(rt::RuntimeContext* context, rt::ObjectHan
                                             settings_.timeout, style);
     if (!soap_)
         throw easysoap::SOAPMemoryException();
+    soap_->SetMaxResponseSize(settings_.maxResponseSize);
 }
 
 void SoapProxyHandler::ReleaseConnection() {

@@ -14,6 +14,7 @@
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/scalartext.h"
 #include "kf/soap/text.h"
+#include "kf/soap/xmlcontent.h"
 
 namespace kf::soap {
 namespace {
@@ -174,7 +175,9 @@ void DecimalFromText(rt::RuntimeContext* runtime, std::string_view text, ValueSl
 }
 
 std::string StringToText(rt::RuntimeContext* runtime, const ValueSlot& slot) {
-    return ToUtf8(StringView(runtime, slot.data.handle).value_or(u""));
+    const std::u16string_view text = StringView(runtime, slot.data.handle).value_or(u"");
+    RefuseNonXmlCharacters(text);
+    return ToUtf8(text);
 }
 void StringFromText(rt::RuntimeContext* runtime, std::string_view text, ValueSlot& slot) {
     const auto utf16 = rt::Utf8ToUtf16(text);
@@ -404,6 +407,7 @@ void DecodeScalar(MarshalContext& c, const XmlTypeRow& row) {
         c.slot.isNull = true;
         return;
     }
+    RequireSimpleValue(c.element, c.typeName);
     c.slot.isNull = false;
     row.fromText(c.runtime, c.element.GetString(), c.slot);
 }

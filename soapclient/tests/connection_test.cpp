@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "kf/easysoap/soapdebugger.h"
 #include "kf/soap/connection.h"
 
 namespace kf::soap {
@@ -57,6 +60,41 @@ TEST(SetOptions, LaterTextsChangeOnlyWhatTheyName) {
     EXPECT_EQ(conn.SetOptions(u"connectioncache=False"), 0);
     EXPECT_EQ(conn.Settings().user, u"u");
     EXPECT_FALSE(conn.Settings().connectionCache);
+}
+
+TEST(SetOptions, MaxResponseSizeIsABytesNumber) {
+    struct Case {
+        std::u16string_view text;
+        std::int32_t result;
+        std::uint64_t size;
+    };
+    const Case cases[] = {
+        {u"", 0, kDefaultMaxResponseSize},
+        {u"MaxResponseSize = 1000", 0, 1000},
+        {u"maxresponsesize=0", 0, 0}, // no limit
+        {u"maxresponsesize=8000000000", 0, 8000000000},
+        {u"maxresponsesize='1000'", 50, kDefaultMaxResponseSize},
+        {u"maxresponsesize=99999999999999999999", 50, kDefaultMaxResponseSize},
+    };
+    for (const Case& c : cases) {
+        SoapConnectionObject conn;
+        EXPECT_EQ(conn.SetOptions(c.text), c.result) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(conn.Settings().maxResponseSize, c.size);
+    }
+}
+
+TEST(SetOptions, LogThatCannotBeOpenedIsAnOptionError) {
+    SoapConnectionObject conn;
+    EXPECT_EQ(conn.SetOptions(u"timeout=3, soaplog='/no/such/dir/x.log', timeout=4"), 50);
+    EXPECT_EQ(conn.Settings().timeout, 3) << "pairs before the error stay applied";
+    EXPECT_FALSE(easysoap::SOAPDebugger::IsOpen());
+    const std::string log = ::testing::TempDir() + "soapclient_options.log";
+    const std::u16string option = u"soaplog='" + std::u16string(log.begin(), log.end()) + u"'";
+    EXPECT_EQ(conn.SetOptions(option), 0);
+    EXPECT_TRUE(easysoap::SOAPDebugger::IsOpen());
+    EXPECT_EQ(conn.SetOptions(u"soaplog=''"), 0) << "an empty name closes the log";
+    EXPECT_FALSE(easysoap::SOAPDebugger::IsOpen());
+    std::remove(log.c_str());
 }
 
 TEST(ProxyAddress, TableOfAddresses) {

@@ -215,5 +215,21 @@ TEST_F(Scripts, ArraysAndStructuresBothWays) {
     EXPECT_NE(point.find("<note xsi:type=\"xsd:string\">deep</note>"), std::string::npos) << point;
 }
 
+TEST_F(Scripts, LimitsAndUnsendableOrUnreadableValuesEndTheCall) {
+    // The stall limit is shortened for this executable (see the test's environment).
+    server_.Enqueue({200, std::string(512, 'x'), "text/xml", B::EndlessChunked});
+    server_.Enqueue({200, Answer("NoAction", "<r xsi:type=\"q:SOAPStruct\" xmlns:q=\"urn:q\">"
+                                             "<a>1</a><b>2</b></r>")});
+    server_.Enqueue({200, Answer("NoAction", "<r xsi:type=\"enc:Array\" "
+                                             "enc:arrayType=\"xsd:string[2,2]\"><i>a</i><i>b</i>"
+                                             "<i>c</i><i>d</i></r>")});
+    server_.Enqueue({200, "", "text/xml", B::NeverAnswer});
+    server_.Enqueue({200, Answer("NoAction", "<r>fine</r>")});
+    EXPECT_EQ(Run("limits", server_.Url(), {{"@CTRL@", "\x01"}}), Expected("limits"));
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 5u) << "the control character is refused before sending";
+    EXPECT_NE(requests[0].body.find("<s xsi:type=\"xsd:string\">endless</s>"), std::string::npos);
+}
+
 } // namespace
 } // namespace kf::soap

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "kf/jvmhost/javavm.h"
 #include "kf/rt/exports.h"
 #include "kf/rt/utf16.h"
+#include "loopbackserver.h"
 
 namespace kf::uddi::test {
 namespace {
@@ -23,6 +26,19 @@ rt::CreateNonVisualObjectFn createObject = nullptr;
 JNIEnv* env = nullptr;
 jclass registryClass = nullptr;
 int registryPort = 0;
+
+std::string FailureLogPath() {
+    return ::testing::TempDir() + "uddiclient_failures.log";
+}
+
+// The last line of the failure log.
+std::string LastFailure() {
+    std::ifstream in(FailureLogPath());
+    std::string line, last;
+    while (std::getline(in, line))
+        last = line;
+    return last;
+}
 
 std::u16string InquiryUrl(int port) {
     return *rt::Utf8ToUtf16("http://127.0.0.1:" + std::to_string(port) + "/inquiry");
@@ -74,6 +90,9 @@ public:
         // The registry's classes join the VM's class path; the options only take effect if
         // the VM is created here, which is what this executable is for.
         ::setenv("CLASSPATH", KF_TEST_REGISTRY_JAR, 1);
+        // Failure reasons go to this log (read at the VM's start).
+        std::remove(FailureLogPath().c_str());
+        ::setenv("KF_UDDI_LOG", FailureLogPath().c_str(), 1);
         ::setenv("KF_JVM_OPTIONS",
                  "-Xcheck:jni -Xms32m -Xmx32m -XX:+AlwaysPreTouch -XX:TieredStopAtLevel=1", 0);
         void* extension = ::dlopen(KF_UDDI_EXTENSION, RTLD_NOW | RTLD_LOCAL);
@@ -321,6 +340,42 @@ TEST_F(JvmTest, RegistryThatIsDownGivesMinusOneAndTheNextCallWorks) {
     ASSERT_EQ(proxy.SetUrl(InquiryUrl(port)), 1);
     for (rt::MethodId id : {2u, 3u, 4u})
         EXPECT_EQ(proxy.Find(id, u"acme").result, -1) << id;
+    ASSERT_EQ(proxy.SetUrl(InquiryUrl(registryPort)), 1);
+    EXPECT_EQ(proxy.Find(2, u"acme").result, 1);
+}
+
+// A registry that answers what is no UDDI answer: -1, nothing on standard error (the test's
+// output is checked for the parser's "[Fatal Error]"), and the reason in the failure log.
+TEST_F(JvmTest, BrokenAnswersGiveMinusOneWithTheirReasonInTheLog) {
+    using soaptest::CannedResponse;
+    struct Case {
+        const char* name;
+        CannedResponse response;
+        std::string reason; // in the log's last line
+    };
+    const Case cases[] = {
+        {"malformed",
+         {200, "<Envelope><Body><businessList>"},
+         "IOException: malformed answer (line"},
+        {"empty", {200, ""}, "IOException: empty answer (HTTP 200)"},
+        {"not a SOAP envelope", {200, "<a/>"}, "IOException: not a SOAP envelope"},
+        {"closed at once",
+         {200, "", "text/xml", CannedResponse::Behaviour::CloseAtOnce},
+         "Exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        soaptest::LoopbackServer registry;
+        registry.SetDefault(c.response);
+        ASSERT_EQ(proxy.SetUrl(*rt::Utf8ToUtf16(registry.Url("/inquiry"))), 1);
+        const auto s = proxy.Find(2, u"acme");
+        EXPECT_EQ(s.result, -1);
+        EXPECT_FALSE(s.count.has_value());
+        const std::string last = LastFailure();
+        EXPECT_EQ(last.rfind("findBusiness(acme) at " + registry.Url("/inquiry") + ": ", 0), 0u)
+            << last;
+        EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+    }
     ASSERT_EQ(proxy.SetUrl(InquiryUrl(registryPort)), 1);
     EXPECT_EQ(proxy.Find(2, u"acme").result, 1);
 }

@@ -1,6 +1,8 @@
 // The HTTP edge on Linux: one libcurl easy handle per proxy, so its connection is reused.
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,9 +22,46 @@ void EnsureCurlInitialized() {
         g_curlUp = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
+// The answer body as it arrives, up to the request's size limit.
+struct Sink {
+    std::string* body;
+    std::uint64_t limit; // 0: none
+    bool exceeded = false;
+};
+
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    Sink& sink = *static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    if (sink.limit && sink.body->size() + n > sink.limit) {
+        sink.exceeded = true;
+        return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
+    sink.body->append(data, n);
+    return n;
+}
+
+// When the connection last carried a byte either way.
+struct Watch {
+    std::chrono::steady_clock::duration limit;
+    curl_off_t moved = -1;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+    bool stalled = false;
+};
+
+// Called at least once a second while a transfer runs, also when nothing moves.
+int CheckStall(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
+               curl_off_t upNow) {
+    (void)downTotal;
+    (void)upTotal;
+    Watch& watch = *static_cast<Watch*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (downNow + upNow != watch.moved) {
+        watch.moved = downNow + upNow;
+        watch.since = now;
+        return 0;
+    }
+    watch.stalled = now - watch.since >= watch.limit;
+    return watch.stalled ? 1 : 0;
 }
 
 // The options of a request that last for the handle's life; a request that differs in them
@@ -81,9 +120,23 @@ public:
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+        // libcurl's low-speed limit averages over a window of several seconds; the progress
+        // callback ends the call when no byte has moved for exactly the stall time.
+        Watch watch{std::chrono::seconds(request.stallSeconds)};
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, request.stallSeconds > 0 ? 0L : 1L);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.stallSeconds));
+        // A declared length above the limit is refused before the body is read.
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.maxResponseBytes));
+        Sink sink{&response.body, request.maxResponseBytes};
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers_);
         const CURLcode rc = curl_easy_perform(c);
+        if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && sink.exceeded))
+            throw SOAPSocketException(TooLarge(request));
+        if (rc == CURLE_ABORTED_BY_CALLBACK && watch.stalled)
+            throw SOAPSocketException(TimedOut(request));
         if (rc != CURLE_OK)
             Fail(rc, error_, request);
         long status = 0;
@@ -109,6 +162,7 @@ private:
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CheckStall);
         if (request.user) {
             curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
             curl_easy_setopt(c, CURLOPT_USERNAME, request.user->c_str());

@@ -77,7 +77,9 @@ public:
                 Fail(request);
             proxyName_ = proxyName;
         }
-        const int ms = request.timeoutSeconds * 1000;
+        // WinHTTP limits each step, not the whole exchange: the stall limit fits it exactly.
+        const int ms =
+            (request.timeoutSeconds > 0 ? request.timeoutSeconds : request.stallSeconds) * 1000;
         WinHttpSetTimeouts(session_.get(), ms, ms, ms, ms);
         if (!connect_ || url->host != host_ || url->port != port_) {
             connect_.Reset(WinHttpConnect(session_.get(), Wide(url->host).c_str(),
@@ -135,6 +137,9 @@ public:
         const bool hasLength = WinHttpQueryHeaders(
             req.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
             WINHTTP_HEADER_NAME_BY_INDEX, &expected, &size, WINHTTP_NO_HEADER_INDEX);
+        const std::uint64_t limit = request.maxResponseBytes;
+        if (limit && hasLength && expected > limit)
+            throw SOAPSocketException(TooLarge(request));
         for (;;) {
             DWORD available = 0;
             if (!WinHttpQueryDataAvailable(req.get(), &available))
@@ -148,6 +153,8 @@ public:
                 Fail(request);
             }
             response.body.resize(old + read);
+            if (limit && response.body.size() > limit)
+                throw SOAPSocketException(TooLarge(request));
             if (read == 0)
                 break;
         }

@@ -1,5 +1,7 @@
 #include "kf/easysoap/soapproxy.h"
 
+#include <cstdlib>
+
 #include "kf/easysoap/httptransport.h"
 #include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/soapdebugger.h"
@@ -36,6 +38,17 @@ std::string StatusText(int status) {
     }
 }
 
+// Tests shorten the stall limit through the environment rather than wait minutes.
+int StallSecondsFromEnvironment() {
+    if (const char* text = std::getenv("KF_SOAP_STALL_SECONDS")) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0 && value <= SOAPProxy::kDefaultStallSeconds)
+            return static_cast<int>(value);
+    }
+    return SOAPProxy::kDefaultStallSeconds;
+}
+
 } // namespace
 
 std::string ConnectFailed(const HttpRequest& r) {
@@ -46,7 +59,15 @@ std::string HostNotFound(const HttpRequest& r) {
     return "Could not resolve the host of " + r.url;
 }
 std::string TimedOut(const HttpRequest& r) {
+    if (r.timeoutSeconds <= 0 && r.stallSeconds > 0) {
+        return "The connection to " + r.url + " stalled: no data for " +
+               std::to_string(r.stallSeconds) + " seconds";
+    }
     return "Timed out after " + std::to_string(r.timeoutSeconds) + " seconds waiting for " + r.url;
+}
+std::string TooLarge(const HttpRequest& r) {
+    return "The response from " + r.url + " exceeded the size limit of " +
+           std::to_string(r.maxResponseBytes) + " bytes";
 }
 std::string ClosedEarly(const HttpRequest& r) {
     return "Connection to " + r.url + " was closed before the response was complete";
@@ -55,7 +76,7 @@ std::string ClosedEarly(const HttpRequest& r) {
 SOAPProxy::SOAPProxy(std::string endpoint, std::string proxyUrl, int timeout, BindingStyle style,
                      std::unique_ptr<HttpTransport> transport)
     : endpoint_(std::move(endpoint)), proxyUrl_(std::move(proxyUrl)),
-      timeout_(timeout > 0 ? timeout : kDefaultTimeout), style_(style),
+      timeout_(timeout > 0 ? timeout : 0), stall_(StallSecondsFromEnvironment()), style_(style),
       transport_(transport ? std::move(transport) : CreateHttpTransport()) {}
 
 SOAPProxy::~SOAPProxy() = default;
@@ -82,6 +103,10 @@ const SOAPResponse& SOAPProxy::Execute(const SOAPMethod& method) {
     }
     request.soapAction = method.GetSoapAction();
     request.timeoutSeconds = timeout_;
+    // A time-out the caller chose is the only limit; without one a silent peer still ends
+    // the call.
+    request.stallSeconds = timeout_ > 0 ? 0 : stall_;
+    request.maxResponseBytes = maxResponseBytes_;
     request.body = XMLComposer::ComposeEnvelope(method, style_);
 
     // The log names the endpoint without its credentials and never the Authorization header.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -46,11 +47,27 @@ bool Readable(Sock s) {
     return select(static_cast<int>(s) + 1, &set, nullptr, nullptr, &tv) > 0;
 }
 
+// Waits up to 50 ms for room to send.
+bool Writable(Sock s) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    timeval tv{0, 50'000};
+    return select(static_cast<int>(s) + 1, nullptr, &set, nullptr, &tv) > 0;
+}
+
+// A peer that went away must end the send, not the process.
+#if defined(MSG_NOSIGNAL)
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;
+#endif
+
 bool SendAll(Sock s, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const int n =
-            static_cast<int>(send(s, data.data() + done, static_cast<int>(data.size() - done), 0));
+        const int n = static_cast<int>(
+            send(s, data.data() + done, static_cast<int>(data.size() - done), kSendFlags));
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -253,10 +270,26 @@ void LoopbackServer::Serve(std::intptr_t socketValue, int number) {
         }
         std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + Reason(r.status) + "\r\n";
         out += "Content-Type: " + r.contentType + "\r\n";
+        if (r.behaviour == B::EndlessChunked) {
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", r.body.size());
+            const std::string chunk = size + r.body + "\r\n";
+            if (SendAll(s, out + "Transfer-Encoding: chunked\r\n\r\n")) {
+                // Chunks go out while the client reads them; one that stops reading
+                // must not hold the server past its end.
+                while (!stopping()) {
+                    if (Writable(s) && !SendAll(s, chunk))
+                        break;
+                }
+            }
+            break;
+        }
         out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
-        if (r.behaviour == B::CloseMidResponse) {
+        if (r.behaviour == B::CloseMidResponse || r.behaviour == B::StallMidResponse) {
             SendAll(s, out + r.body.substr(0, r.body.size() / 2));
+            while (r.behaviour == B::StallMidResponse && !stopping())
+                Readable(s);
             break;
         }
         if (!SendAll(s, out + r.body))

@@ -31,6 +31,8 @@ struct CannedResponse {
         CloseMidResponse, // headers and half the body, then the connection is closed
         NeverAnswer,      // reads the request and stays silent
         CloseAtOnce,      // closes the connection without a byte
+        StallMidResponse, // headers and half the body, then silence
+        EndlessChunked,   // a chunked body that never ends (chunks of `body`)
     };
     int status = 200;
     std::string body;

@@ -2,6 +2,7 @@
 // the proxy handler builds from them when it opens its connection.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,14 @@ struct ProxyServer {
     std::u16string user, password;
 };
 
+// The "maxresponsesize" option: bytes of an answer body, 0 for no limit.
+inline constexpr std::uint64_t kDefaultMaxResponseSize = 256ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxResponseSizeLimit = 1ull << 50;
+
 struct ConnectionSettings {
     std::u16string user, password;
     int timeout = 0;
+    std::uint64_t maxResponseSize = kDefaultMaxResponseSize;
     bool connectionCache = false;
     ProxyServer proxy;
 };

@@ -1,6 +1,7 @@
 // The HTTP edge: libcurl on Linux, WinHTTP on Windows; a test may supply its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,13 @@ struct HttpRequest {
     std::optional<std::string> proxyUser, proxyPassword;
     std::optional<std::string> soapAction;
     std::string body;
-    int timeoutSeconds = 60;
+    // The whole exchange; 0: no limit.
+    int timeoutSeconds = 0;
+    // Without a whole-exchange limit: the longest time the connection may carry no byte
+    // (while connecting, sending or waiting for the answer); 0: none.
+    int stallSeconds = 0;
+    // The largest answer body accepted, in bytes; 0: no limit.
+    std::uint64_t maxResponseBytes = 0;
 };
 
 struct HttpResponse {
@@ -38,7 +45,9 @@ void ShutdownHttpTransport();
 // Messages of the common transport failures, shared by the platform edges.
 std::string ConnectFailed(const HttpRequest& request);
 std::string HostNotFound(const HttpRequest& request);
+// The time-out text, or the stall text when only the stall limit applied.
 std::string TimedOut(const HttpRequest& request);
+std::string TooLarge(const HttpRequest& request);
 std::string ClosedEarly(const HttpRequest& request);
 
 } // namespace kf::easysoap

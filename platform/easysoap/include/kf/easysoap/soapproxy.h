@@ -2,6 +2,7 @@
 // connection alive between requests for as long as the proxy lives.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,14 +18,21 @@ class SOAPProxy {
 public:
     // endpoint: http(s)://[user[:password]@]host[:port]/path; credentials are sent as basic
     // authentication. proxyUrl (may be empty): http://[user[:password]@]host:port[/].
-    // timeout: seconds for the whole exchange; 0 or less means kDefaultTimeout.
+    // timeout: seconds for the whole exchange; 0 or less: no limit on the whole exchange, but
+    // a connection that carries no byte for the stall limit ends the call.
     SOAPProxy(std::string endpoint, std::string proxyUrl, int timeout, BindingStyle style,
               std::unique_ptr<HttpTransport> transport);
     ~SOAPProxy();
     SOAPProxy(const SOAPProxy&) = delete;
     SOAPProxy& operator=(const SOAPProxy&) = delete;
 
-    static constexpr int kDefaultTimeout = 60;
+    // The stall limit; the environment variable KF_SOAP_STALL_SECONDS may shorten it.
+    static constexpr int kDefaultStallSeconds = 300;
+    static constexpr std::uint64_t kDefaultMaxResponseBytes = 256ull * 1024 * 1024;
+
+    // A larger answer body ends the call with SOAPSocketException; 0: no limit.
+    void SetMaxResponseSize(std::uint64_t bytes) { maxResponseBytes_ = bytes; }
+    void SetStallSeconds(int seconds) { stall_ = seconds > 0 ? seconds : 0; }
 
     // Sends the method and decodes the answer. A SOAP fault raises SOAPFaultException, a
     // transport failure or an HTTP error without a fault SOAPSocketException, a response
@@ -37,6 +45,8 @@ private:
     std::string endpoint_;
     std::string proxyUrl_;
     int timeout_;
+    int stall_;
+    std::uint64_t maxResponseBytes_ = kDefaultMaxResponseBytes;
     BindingStyle style_;
     std::unique_ptr<HttpTransport> transport_;
     SOAPResponse response_;

@@ -15,12 +15,17 @@ import javax.xml.parsers.DocumentBuilderFactory;
 import org.w3c.dom.Document;
 import org.w3c.dom.Element;
 import org.w3c.dom.Node;
+import org.xml.sax.ErrorHandler;
 import org.xml.sax.InputSource;
+import org.xml.sax.SAXException;
+import org.xml.sax.SAXParseException;
 
 /** UDDI version 2 messages as SOAP 1.1 over HTTP, and the DOM helpers to read the answers. */
 final class InquiryTransport {
     static final String SOAP_NS = "http://schemas.xmlsoap.org/soap/envelope/";
     static final String UDDI_NS = "urn:uddi-org:api_v2";
+    // Fixed: the script class has no time-out setting. A silent registry ends a call after
+    // READ_TIMEOUT_MS (-1 for the script, the reason in the failure log).
     private static final int CONNECT_TIMEOUT_MS = 10_000;
     private static final int READ_TIMEOUT_MS = 60_000;
     private static final int MAX_RESPONSE_BYTES = 16 * 1024 * 1024;
@@ -53,6 +58,7 @@ final class InquiryTransport {
             try (InputStream stream = in) {
                 answer = readAll(stream);
             }
+            if (answer.length == 0) throw new IOException("empty answer (HTTP " + status + ")");
             Element result = bodyElement(parse(answer));
             if (result != null && SOAP_NS.equals(result.getNamespaceURI())
                     && "Fault".equals(result.getLocalName())) {
@@ -91,12 +97,35 @@ final class InquiryTransport {
         return f;
     }
 
+    // The parser's default handler prints every error to standard error; the failure goes
+    // to the caller (and the failure log) instead.
+    private static final ErrorHandler ERRORS = new ErrorHandler() {
+        @Override
+        public void warning(SAXParseException e) {}
+
+        @Override
+        public void error(SAXParseException e) throws SAXException {
+            throw e;
+        }
+
+        @Override
+        public void fatalError(SAXParseException e) throws SAXException {
+            throw e;
+        }
+    };
+
     private static Document parse(byte[] xml) throws Exception {
         DocumentBuilder b;
         synchronized (FACTORY) {
             b = FACTORY.newDocumentBuilder();
         }
-        return b.parse(new InputSource(new java.io.ByteArrayInputStream(xml)));
+        b.setErrorHandler(ERRORS);
+        try {
+            return b.parse(new InputSource(new java.io.ByteArrayInputStream(xml)));
+        } catch (SAXParseException e) {
+            throw new IOException("malformed answer (line " + e.getLineNumber() + ", column "
+                    + e.getColumnNumber() + "): " + e.getMessage(), e);
+        }
     }
 
     private static Element bodyElement(Document d) throws IOException {

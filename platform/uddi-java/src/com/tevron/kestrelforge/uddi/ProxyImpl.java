@@ -24,6 +24,14 @@ public class ProxyImpl implements IProxy {
 
     @Override
     public void setInquiryURL(String url) throws Exception {
+        try {
+            useInquiryURL(url);
+        } catch (Exception e) {
+            throw FailureLog.record("setInquiryUrl(" + url + ")", e);
+        }
+    }
+
+    private void useInquiryURL(String url) throws Exception {
         if (url == null || url.isEmpty()) throw new IllegalArgumentException("no inquiry URL");
         URL parsed = new URI(url).toURL();
         String scheme = parsed.getProtocol();
@@ -35,6 +43,15 @@ public class ProxyImpl implements IProxy {
 
     @Override
     public KFBusinessInfos findBusiness(String name, FindQualifiers qualifiers, int maxRows)
+            throws Exception {
+        try {
+            return businesses(name, qualifiers, maxRows);
+        } catch (Exception e) {
+            throw FailureLog.record("findBusiness(" + name + ") at " + inquiryUrl, e);
+        }
+    }
+
+    private KFBusinessInfos businesses(String name, FindQualifiers qualifiers, int maxRows)
             throws Exception {
         Element list = call("find_business", maxRows, qualifiersXml(qualifiers) + nameXml(name),
                 "businessList");
@@ -49,6 +66,14 @@ public class ProxyImpl implements IProxy {
 
     @Override
     public KFServiceInfos getBusinessDetail(String businessKey, int maxRows) throws Exception {
+        try {
+            return businessServices(businessKey, maxRows);
+        } catch (Exception e) {
+            throw FailureLog.record("getBusinessDetail(" + businessKey + ") at " + inquiryUrl, e);
+        }
+    }
+
+    private KFServiceInfos businessServices(String businessKey, int maxRows) throws Exception {
         KFServiceInfos infos = new KFServiceInfos();
         for (Element entity : businessEntities(businessKey)) {
             for (Element service : services(entity)) {
@@ -61,6 +86,15 @@ public class ProxyImpl implements IProxy {
 
     @Override
     public KFServiceInfos findServiceEx(String name, FindQualifiers qualifiers, int maxRows)
+            throws Exception {
+        try {
+            return foundServices(name, qualifiers, maxRows);
+        } catch (Exception e) {
+            throw FailureLog.record("findService(" + name + ") at " + inquiryUrl, e);
+        }
+    }
+
+    private KFServiceInfos foundServices(String name, FindQualifiers qualifiers, int maxRows)
             throws Exception {
         Element list = call("find_service", maxRows, qualifiersXml(qualifiers) + nameXml(name),
                 "serviceList");
