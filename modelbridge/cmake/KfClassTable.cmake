@@ -26,6 +26,11 @@ function(kf_model_class name xx kind)
   if(name IN_LIST _kf_names OR xx IN_LIST _kf_ids)
     message(FATAL_ERROR "kf_model_class(${name}): name or class id ${xx} declared twice")
   endif()
+  if((ARG_VIEW AND NOT kind MATCHES "Factory$") OR (ARG_FILE_TYPE AND NOT kind STREQUAL
+      "EditorControl") OR (ARG_SETTINGS AND NOT kind STREQUAL "Service"))
+    message(FATAL_ERROR "kf_model_class(${name}): VIEW is for factories, FILE_TYPE for "
+      "editor controls, SETTINGS for the service")
+  endif()
   if(kind STREQUAL "Service")
     if(_kf_service)
       message(FATAL_ERROR "kf_model_class(${name}): ${_kf_service} is the service already")
