@@ -4,10 +4,10 @@ namespace kf::model {
 
 std::u16string ClassIdText(const ClassEntry& entry) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    std::u16string text = u"{7C3E01";
+    std::u16string text(kClassIdHead);
     text += kHex[entry.idByte >> 4];
     text += kHex[entry.idByte & 0xF];
-    text += u"-BB5E-4D2B-ADC1-6D353AE4F17D}";
+    text += kClassIdTail;
     return text;
 }
 
@@ -16,7 +16,7 @@ std::u16string ProgId(const ClassEntry& entry) {
 }
 
 std::u16string VersionedProgId(const ClassEntry& entry) {
-    return ProgId(entry) + u".10";
+    return ProgId(entry) + u"." + std::u16string(kProgIdVersion);
 }
 
 std::u16string ClassDescription(const ClassEntry& entry) {

@@ -1,8 +1,10 @@
-// The 21 registration scripts of the resources folder, run through the registrar against
-// an in-memory registry. The golden file is the same one the Wine test compares the real
+// The 21 registration scripts made from the class table: byte for byte the scripts the
+// plug-in has always embedded (data/rgs), and run through the registrar against an
+// in-memory registry. The golden table is the same one the Wine test compares the real
 // registry with after regsvr32.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,7 +25,7 @@ std::string ReadFile(const std::string& path) {
 
 std::optional<std::u16string> LoadScript(const ClassEntry& entry) {
     std::string text =
-        ReadFile(std::string(KF_MODEL_RESOURCES_DIR) + "/" + testing::ToUtf8(entry.name) + ".rgs");
+        ReadFile(std::string(KF_MODEL_SCRIPTS_DIR) + "/" + testing::ToUtf8(entry.name) + ".rgs");
     if (text.empty())
         return std::nullopt;
     return testing::FromAscii(text);
@@ -40,6 +42,19 @@ const std::u16string kUserKey = u"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugin
 
 RegistryValue Dword(std::uint32_t n) {
     return {RegistryValue::Type::Dword, u"", n};
+}
+
+TEST(RegistrationScriptsTest, MadeScriptsEqualTheHandWrittenOnes) {
+    std::size_t count = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(KF_MODEL_TEST_DATA_DIR) + "/rgs")) {
+        const std::string name = file.path().filename().string();
+        const std::string made = ReadFile(std::string(KF_MODEL_SCRIPTS_DIR) + "/" + name);
+        EXPECT_FALSE(made.empty()) << name;
+        EXPECT_EQ(made, ReadFile(file.path().string())) << name;
+        ++count;
+    }
+    EXPECT_EQ(count, kClassTable.size());
 }
 
 TEST(RegistrationScriptsTest, RegisterWritesTheGoldenTable) {
