@@ -1,18 +1,15 @@
+// What the tool takes from Windows: the process's environment block, and path names as
+// UTF-16.
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cstdlib>
-#endif
 
 #include "kf/draftora/tool.h"
 
 namespace kf::draftora {
 
 std::string EnvVar(const char* name) {
-#ifdef _WIN32
     // The process's own block: the C runtime's copy is taken when it starts, and test
     // programs name the files just before the DLL loads.
     std::wstring wname(name, name + std::char_traits<char>::length(name));
@@ -21,10 +18,10 @@ std::string EnvVar(const char* name) {
     if (n == 0 || n >= 4096)
         return {};
     return std::filesystem::path(std::wstring(buffer, n)).string();
-#else
-    const char* v = std::getenv(name);
-    return v ? v : "";
-#endif
+}
+
+std::filesystem::path PathFrom(std::u16string_view text) {
+    return std::filesystem::path(std::wstring(text.begin(), text.end()));
 }
 
 } // namespace kf::draftora
