@@ -1,6 +1,6 @@
 #include "kf/draftora/fixture.h"
 
-#include "kf/model/names.h"
+#include "kf/automation/names.h"
 #include "kf/rt/utf16.h"
 
 namespace kf::draftora {
@@ -90,14 +90,14 @@ bool SplitMember(const std::u16string& word, std::string& kind, std::u16string& 
 const Fixture::Failure* Fixture::FailureFor(std::string_view kind,
                                             std::u16string_view member) const {
     for (const auto& f : failures)
-        if (KindMatches(f.kind, kind) && kf::model::EqualsNoCase(f.member, member))
+        if (KindMatches(f.kind, kind) && kf::automation::EqualsNoCase(f.member, member))
             return &f;
     return nullptr;
 }
 
 bool Fixture::IsUnknown(std::string_view kind, std::u16string_view member) const {
     for (const auto& u : unknowns)
-        if (KindMatches(u.kind, kind) && kf::model::EqualsNoCase(u.member, member))
+        if (KindMatches(u.kind, kind) && kf::automation::EqualsNoCase(u.member, member))
             return true;
     return false;
 }

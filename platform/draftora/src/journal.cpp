@@ -9,9 +9,9 @@
 
 namespace kf::draftora {
 
-using kf::model::InvokeKind;
-using kf::model::InvokeResult;
-using kf::model::Value;
+using kf::automation::InvokeKind;
+using kf::automation::InvokeResult;
+using kf::automation::Value;
 
 std::string Quote(std::u16string_view text) {
     std::string out = "\"";

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "kf/automation/names.h"
 #include "kf/draftora/modelfile.h"
 #include "kf/draftora/tool.h"
-#include "kf/model/names.h"
 #include "kf/rt/utf16.h"
 
 namespace kf::draftora {
@@ -152,9 +152,9 @@ InvokeResult Classes(Node& n, InvokeKind, Args) {
 }
 InvokeResult GetCollection(Node& n, InvokeKind, Args a) {
     auto name = Arg(a, 0).AsString();
-    if (kf::model::EqualsNoCase(name, u"Classes"))
+    if (kf::automation::EqualsNoCase(name, u"Classes"))
         return Ok(Obj(NewCollection(n.shared_from_this(), &Node::classes)));
-    if (kf::model::EqualsNoCase(name, u"Packages") && n.kind() != Kind::Class)
+    if (kf::automation::EqualsNoCase(name, u"Packages") && n.kind() != Kind::Class)
         return Ok(Obj(NewCollection(n.shared_from_this(), &Node::packages)));
     return Ok(Obj(nullptr));
 }
@@ -356,7 +356,7 @@ void Unlink(const NodeRef& model, const NodeRef& object) {
 
 // --- the tables
 void Add(Table& t, std::u16string name, Fn fn = nullptr) {
-    auto key = kf::model::FoldCase(name);
+    auto key = kf::automation::FoldCase(name);
     t[key] = Entry{std::move(name), fn};
 }
 
@@ -489,7 +489,7 @@ const Table& TableFor(Kind kind) {
 
 const Entry* Find(Kind kind, std::u16string_view member) {
     const auto& t = TableFor(kind);
-    auto it = t.find(kf::model::FoldCase(member));
+    auto it = t.find(kf::automation::FoldCase(member));
     return it == t.end() ? nullptr : &it->second;
 }
 

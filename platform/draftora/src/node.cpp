@@ -1,8 +1,8 @@
 #include <atomic>
 
+#include "kf/automation/names.h"
 #include "kf/draftora/node.h"
 #include "kf/draftora/tool.h"
-#include "kf/model/names.h"
 
 namespace kf::draftora {
 namespace {
@@ -72,14 +72,14 @@ long Node::Live() {
 
 Value Node::Field(std::u16string_view name) const {
     for (const auto& [key, value] : props_)
-        if (kf::model::EqualsNoCase(key, name))
+        if (kf::automation::EqualsNoCase(key, name))
             return value;
     return {};
 }
 
 void Node::SetField(std::u16string_view name, Value value) {
     for (auto& [key, v] : props_)
-        if (kf::model::EqualsNoCase(key, name)) {
+        if (kf::automation::EqualsNoCase(key, name)) {
             v = std::move(value);
             return;
         }
@@ -88,14 +88,14 @@ void Node::SetField(std::u16string_view name, Value value) {
 
 std::u16string Node::Ext(std::u16string_view name) const {
     for (const auto& [key, value] : ext_)
-        if (kf::model::EqualsNoCase(key, name))
+        if (kf::automation::EqualsNoCase(key, name))
             return value;
     return {};
 }
 
 void Node::SetExt(std::u16string_view name, std::u16string value) {
     for (auto& [key, v] : ext_)
-        if (kf::model::EqualsNoCase(key, name)) {
+        if (kf::automation::EqualsNoCase(key, name)) {
             v = std::move(value);
             return;
         }

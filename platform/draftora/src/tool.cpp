@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "kf/automation/names.h"
 #include "kf/draftora/modelfile.h"
-#include "kf/model/names.h"
 #include "kf/rt/utf16.h"
 
 namespace kf::draftora {
@@ -18,14 +18,6 @@ std::string ReadTextFile(const std::filesystem::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::filesystem::path PathFrom(std::u16string_view text) {
-#ifdef _WIN32
-    return std::filesystem::path(std::wstring(text.begin(), text.end()));
-#else
-    return std::filesystem::path(kf::rt::Utf16ToUtf8(text));
-#endif
 }
 
 Tool::Tool() {
@@ -108,7 +100,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
     }
     auto package = [&](const std::u16string& code) -> NodeRef {
         for (const auto& p : model->packages)
-            if (kf::model::EqualsNoCase(p->Field(u"Code").AsString(), code))
+            if (kf::automation::EqualsNoCase(p->Field(u"Code").AsString(), code))
                 return p;
         fail("no package " + kf::rt::Utf16ToUtf8(code));
         return nullptr;
@@ -129,7 +121,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
         for (std::size_t i = 2; i < a.size(); ++i) {
             NodeRef found;
             for (const auto& c : p->classes)
-                if (kf::model::EqualsNoCase(c->Field(u"Code").AsString(), a[i]))
+                if (kf::automation::EqualsNoCase(c->Field(u"Code").AsString(), a[i]))
                     found = c;
             if (!found)
                 fail("no class " + kf::rt::Utf16ToUtf8(a[i]));
@@ -145,7 +137,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
 
 NodeRef Tool::FindModel(std::u16string_view file) const {
     for (const auto& m : application_->models)
-        if (kf::model::EqualsNoCase(m->fileName, file))
+        if (kf::automation::EqualsNoCase(m->fileName, file))
             return m;
     return nullptr;
 }
@@ -181,7 +173,7 @@ NodeRef Tool::CreateModel(std::u16string_view options) {
         pos = bar == std::u16string_view::npos ? options.size() : bar + 1;
         auto eq = item.find(u'=');
         if (eq != std::u16string_view::npos &&
-            kf::model::EqualsNoCase(item.substr(0, eq), u"Language"))
+            kf::automation::EqualsNoCase(item.substr(0, eq), u"Language"))
             language = item.substr(eq + 1);
     }
     model->language = NewNode(*this, Kind::ObjectLanguage);
@@ -249,8 +241,9 @@ void Tool::SetActiveDiagram(const NodeRef& diagram) {
 
 void Tool::CallSink(std::u16string_view sinkProperty, std::u16string_view member,
                     std::initializer_list<Value> args) {
-    NodeRef adapter =
-        kf::model::EqualsNoCase(sinkProperty, u"LayoutManager") ? layoutAdapter : eventSinkAdapter;
+    NodeRef adapter = kf::automation::EqualsNoCase(sinkProperty, u"LayoutManager")
+                          ? layoutAdapter
+                          : eventSinkAdapter;
     ObjectRef sink = adapter->Field(sinkProperty).AsObject();
     if (!sink)
         return;

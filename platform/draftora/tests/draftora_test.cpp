@@ -3,16 +3,16 @@
 
 #include <filesystem>
 
+#include "kf/automation/automation.h"
 #include "kf/draftora/tool.h"
-#include "kf/model/automation.h"
 
 namespace kf::draftora {
 namespace {
 
-using kf::model::AutomationError;
-using kf::model::Call;
-using kf::model::Get;
-using kf::model::Put;
+using kf::automation::AutomationError;
+using kf::automation::Call;
+using kf::automation::Get;
+using kf::automation::Put;
 
 class DraftoraTest : public ::testing::Test {
 protected:

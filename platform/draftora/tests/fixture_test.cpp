@@ -10,9 +10,9 @@
 namespace kf::draftora {
 namespace {
 
-using kf::model::AutomationError;
-using kf::model::Call;
-using kf::model::Get;
+using kf::automation::AutomationError;
+using kf::automation::Call;
+using kf::automation::Get;
 
 class FixtureTest : public ::testing::Test {
 protected:

@@ -8,8 +8,8 @@
 namespace kf::draftora {
 namespace {
 
-using kf::model::Call;
-using kf::model::Get;
+using kf::automation::Call;
+using kf::automation::Get;
 
 std::string Sample() {
     return ReadTextFile(std::filesystem::path(KF_DRAFTORA_TEST_DATA) / "models/sales.oom");

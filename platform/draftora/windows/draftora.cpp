@@ -8,20 +8,38 @@
 
 #include <string>
 
+#include "kf/automation/dispatch.h"
+#include "kf/automation/toolcontract.h"
 #include "kf/draftora/tool.h"
-#include "kf/model/dispatch.h"
 
 namespace {
 
-// {12C41D34-4D7D-4035-9E0C-43202CA9423A}
-const CLSID CLSID_DRPlugout = {
-    0x12c41d34, 0x4d7d, 0x4035, {0x9e, 0x0c, 0x43, 0x20, 0x2c, 0xa9, 0x42, 0x3a}};
-// {5EE2183B-BED3-4419-84FB-7F9A963DCC34}
-const IID IID_IDRPlugout = {
-    0x5ee2183b, 0xbed3, 0x4419, {0x84, 0xfb, 0x7f, 0x9a, 0x96, 0x3d, 0xcc, 0x34}};
-const wchar_t kClsid[] = L"{12C41D34-4D7D-4035-9E0C-43202CA9423A}";
-const wchar_t kIid[] = L"{5EE2183B-BED3-4419-84FB-7F9A963DCC34}";
-const wchar_t kProgId[] = L"Draftora.Plugout";
+std::wstring Wide(std::u16string_view s) {
+    return std::wstring(s.begin(), s.end());
+}
+
+// The plug-out's identity, from the tool's published contract.
+const std::wstring kClsid = Wide(kf::automation::kPlugoutClsid);
+const std::wstring kIid = Wide(kf::automation::kPlugoutIid);
+const std::wstring kProgId = Wide(kf::automation::kPlugoutProgId);
+
+// Parsed on first use rather than while the DLL loads.
+const GUID& PlugoutClsid() {
+    static const GUID id = [] {
+        GUID g{};
+        CLSIDFromString(kClsid.c_str(), &g);
+        return g;
+    }();
+    return id;
+}
+const GUID& PlugoutIid() {
+    static const GUID id = [] {
+        GUID g{};
+        IIDFromString(kIid.c_str(), &g);
+        return g;
+    }();
+    return id;
+}
 const wchar_t kPSDispatch[] = L"{00020420-0000-0000-C000-000000000046}";
 
 HMODULE g_module = nullptr;
@@ -56,7 +74,7 @@ public:
         *out = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        IDispatch* plugout = kf::model::ToDispatch(TheTool().Plugout(), IID_IDRPlugout);
+        IDispatch* plugout = kf::automation::ToDispatch(TheTool().Plugout(), PlugoutIid());
         HRESULT hr = plugout->QueryInterface(iid, out);
         plugout->Release();
         return hr;
@@ -103,13 +121,13 @@ extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void*
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (clsid != CLSID_DRPlugout)
+    if (clsid != PlugoutClsid())
         return CLASS_E_CLASSNOTAVAILABLE;
     return g_factory.QueryInterface(iid, out);
 }
 
 extern "C" HRESULT __stdcall DllCanUnloadNow() {
-    return (g_tool || g_locks || kf::model::LiveDispatchServers()) ? S_FALSE : S_OK;
+    return (g_tool || g_locks || kf::automation::LiveDispatchServers()) ? S_FALSE : S_OK;
 }
 
 extern "C" HRESULT __stdcall DllRegisterServer() {
@@ -133,7 +151,7 @@ extern "C" HRESULT __stdcall DllRegisterServer() {
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kClsid).c_str());
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId.c_str());
     RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"Interface\\") + kIid).c_str());
     return S_OK;
 }

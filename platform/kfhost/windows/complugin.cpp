@@ -6,9 +6,10 @@
 #include <oleauto.h>
 
 #include <charconv>
+#include <map>
 #include <vector>
 
-#include "modelbridge.h"
+#include "KFGenericPlugin.h"
 
 namespace kf::kfhost {
 namespace {
@@ -144,45 +145,50 @@ public:
                       const std::vector<std::u16string>& args) override {
         if (method == u"RebuildCommands")
             return Commands([](IKFPPluginCommands* c) { return c->RebuildCommands(); });
-        IKFPDRService* s = nullptr;
-        HRESULT hr = service_->QueryInterface(IID_IKFPDRService, reinterpret_cast<void**>(&s));
-        if (FAILED(hr))
-            return hr;
-        std::vector<BSTR> b;
-        for (std::size_t i = 0; i < 3; ++i)
-            b.push_back(i < args.size() ? Bstr(args[i]) : nullptr);
-        hr = E_INVALIDARG;
-        if (method == u"ReverseEngineer")
-            hr = s->ReverseEngineer(b[0]);
-        else if (method == u"OpenDiagram") {
-            IDispatch* d = nullptr;
-            hr = s->OpenDiagram(b[0], b[1], &d);
-            if (d)
-                d->Release();
-        } else if (method == u"FindInDiagram")
-            hr = s->FindInDiagram(b[0], b[1], b[2]);
-        else if (method == u"NewModel") {
+        // The plug-in's own service methods, bound late: the service's IDispatch resolves
+        // them through the plug-in's type library, so the host needs none of its headers.
+        // A method it does not know, or a bad argument, is a bad argument.
+        static const std::map<std::u16string, int> kTextArgs = {
+            {u"ReverseEngineer", 1}, {u"OpenDiagram", 2},    {u"FindInDiagram", 3},
+            {u"NewModel", 0},        {u"CodeGeneration", 0}, {u"CheckModel", 0},
+            {u"KFCheckModel", 0},    {u"GetPlugout", 0}};
+        auto known = kTextArgs.find(method);
+        if (known == kTextArgs.end())
+            return E_INVALIDARG;
+        std::vector<VARIANT> in; // in call order; each text may be null (missing argument)
+        for (int i = 0; i < known->second; ++i) {
+            VARIANT v;
+            VariantInit(&v);
+            V_VT(&v) = VT_BSTR;
+            V_BSTR(&v) = i < static_cast<int>(args.size()) ? Bstr(args[i]) : nullptr;
+            in.push_back(v);
+        }
+        IDispatch* diagram = nullptr;
+        if (method == u"OpenDiagram") {
+            VARIANT v;
+            VariantInit(&v);
+            V_VT(&v) = VT_BYREF | VT_DISPATCH;
+            V_DISPATCHREF(&v) = &diagram;
+            in.push_back(v);
+        } else if (method == u"NewModel") {
             // The kind is a scenario word: anything but a 32-bit number is a bad argument.
             long kind = 0;
             std::string text = args.empty() ? "0" : pluginhost::Utf8(args[0]);
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), kind);
-            hr = ec == std::errc() && end == text.data() + text.size() ? s->NewModel(kind)
-                                                                       : E_INVALIDARG;
-        } else if (method == u"CodeGeneration")
-            hr = s->CodeGeneration();
-        else if (method == u"CheckModel")
-            hr = s->CheckModel();
-        else if (method == u"KFCheckModel")
-            hr = s->KFCheckModel();
-        else if (method == u"GetPlugout") {
-            IUnknown* p = nullptr;
-            hr = s->GetPlugout(&p);
-            if (p)
-                p->Release();
+            if (ec != std::errc() || end != text.data() + text.size())
+                return E_INVALIDARG;
+            VARIANT v;
+            VariantInit(&v);
+            V_VT(&v) = VT_I4;
+            V_I4(&v) = kind;
+            in.push_back(v);
         }
-        for (BSTR x : b)
-            SysFreeString(x);
-        s->Release();
+        HRESULT hr = Invoke(method, in);
+        if (diagram)
+            diagram->Release();
+        for (VARIANT& v : in)
+            if (V_VT(&v) == VT_BSTR)
+                VariantClear(&v);
         return hr;
     }
 
@@ -191,6 +197,41 @@ private:
     SetFn SetPluginService() const {
         return reinterpret_cast<SetFn>(
             reinterpret_cast<void*>(GetProcAddress(host_, "KFHostSetPluginService")));
+    }
+    // One method of the service's dispatch interface, arguments in call order; a failure
+    // of the method itself gives its own result code, as a call through the interface would.
+    HRESULT Invoke(const std::u16string& method, std::vector<VARIANT>& in) {
+        IDispatch* d = nullptr;
+        HRESULT hr = service_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d));
+        if (FAILED(hr))
+            return hr;
+        std::wstring name(method.begin(), method.end());
+        LPOLESTR names[] = {name.data()};
+        DISPID id = DISPID_UNKNOWN;
+        hr = d->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+        if (FAILED(hr)) {
+            d->Release();
+            return E_INVALIDARG;
+        }
+        std::vector<VARIANT> reversed(in.rbegin(), in.rend());
+        DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+        VARIANT result;
+        VariantInit(&result);
+        EXCEPINFO exception{};
+        UINT argError = 0;
+        hr = d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result,
+                       &exception, &argError);
+        if (hr == DISP_E_EXCEPTION) {
+            if (exception.pfnDeferredFillIn)
+                exception.pfnDeferredFillIn(&exception);
+            hr = exception.scode ? exception.scode : E_FAIL;
+            SysFreeString(exception.bstrSource);
+            SysFreeString(exception.bstrDescription);
+            SysFreeString(exception.bstrHelpFile);
+        }
+        VariantClear(&result);
+        d->Release();
+        return hr;
     }
     template <class F> HRESULT Lifecycle(F f) {
         IKFPPluginLifecycle* l = nullptr;

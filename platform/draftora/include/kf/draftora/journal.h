@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kf/model/automation.h"
+#include "kf/automation/automation.h"
 
 namespace kf::draftora {
 
@@ -15,8 +15,8 @@ public:
     Journal();
     // A line such as: Model(Sales).Save call("C:\m.oom", 0) -> empty
     void Record(const std::u16string& object, std::u16string_view member,
-                kf::model::InvokeKind kind, std::span<const kf::model::Value> args,
-                const kf::model::InvokeResult& result);
+                kf::automation::InvokeKind kind, std::span<const kf::automation::Value> args,
+                const kf::automation::InvokeResult& result);
     void Note(const std::string& line);
     const std::vector<std::string>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
@@ -27,7 +27,7 @@ private:
 };
 
 // Journal and transcript form of a value: empty, true, -3, 7u, "text", Class(App), null.
-std::string FormatValue(const kf::model::Value& value);
+std::string FormatValue(const kf::automation::Value& value);
 std::string Quote(std::u16string_view text);
 
 } // namespace kf::draftora

@@ -10,15 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "kf/model/automation.h"
+#include "kf/automation/automation.h"
+#include "kf/automation/toolcontract.h"
 
 namespace kf::draftora {
 
-using kf::model::AutoObject;
-using kf::model::InvokeKind;
-using kf::model::InvokeResult;
-using kf::model::ObjectRef;
-using kf::model::Value;
+using kf::automation::AutoObject;
+using kf::automation::InvokeKind;
+using kf::automation::InvokeResult;
+using kf::automation::ObjectRef;
+using kf::automation::Value;
 
 enum class Kind {
     Application,
@@ -45,16 +46,16 @@ std::optional<Kind> KindFromName(std::string_view name);
 // The class number IsKindOf and ClassKind answer; 0 for kinds without one.
 std::int32_t ClassNumber(Kind kind);
 
-inline constexpr std::int32_t kModelClass = 0x18112060;
-inline constexpr std::int32_t kPackageClass = 0x18112061;
-inline constexpr std::int32_t kDiagramClass = 0x18112062;
-inline constexpr std::int32_t kClassClass = 0x18112063;
-inline constexpr std::int32_t kSymbolClass = 0x18112064;
-inline constexpr std::int32_t kAttributeClass = 0x18112065;
-inline constexpr std::int32_t kOperationClass = 0x18112066;
-inline constexpr std::int32_t kLanguageClass = 0x18112067;
-inline constexpr std::int32_t kWorkspaceClass = 0x18112068;
-inline constexpr std::int32_t kDocumentClass = 0x18112069;
+using kf::automation::kAttributeClass;
+using kf::automation::kClassClass;
+using kf::automation::kDiagramClass;
+using kf::automation::kDocumentClass;
+using kf::automation::kLanguageClass;
+using kf::automation::kModelClass;
+using kf::automation::kOperationClass;
+using kf::automation::kPackageClass;
+using kf::automation::kSymbolClass;
+using kf::automation::kWorkspaceClass;
 
 class Tool;
 class Node;

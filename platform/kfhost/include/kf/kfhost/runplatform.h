@@ -1,0 +1,42 @@
+// What a kfhost run takes from the platform: where the plug-in comes from, the tool's
+// journal, and the runner's platform parts (dialogs, the host framework's own lines). The
+// program is the same everywhere; CMake picks the edge (windows/ or posix/).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kf/kfhost/runner.h"
+
+namespace kf::kfhost {
+
+// The files of one run.
+struct RunFiles {
+    std::filesystem::path scenario;   // its stem names the files a run writes itself
+    std::filesystem::path transcript; // empty: standard output, where the platform allows
+    std::filesystem::path toolFixture;
+};
+
+class RunPlatform {
+public:
+    virtual ~RunPlatform() = default;
+    // Names the run's files to the modules that read or write them; may choose a transcript
+    // file when another module writes lines into it too.
+    virtual void NameFiles(RunFiles& files) = 0;
+    // Loads the plug-in; false with `error` set when it cannot be had.
+    virtual bool Start(const RunFiles& files, pluginhost::Transcript& transcript,
+                       std::string& error) = 0;
+    virtual HostedPlugin& Plugin() = 0;
+    // The lines the tool journaled so far.
+    virtual std::function<std::vector<std::string>()> ToolJournal() = 0;
+    // Gives the runner what this platform adds: a dialog driver, the host side, lines other
+    // modules wrote to the transcript.
+    virtual void Attach(Runner& runner, const RunFiles& files) = 0;
+};
+
+std::unique_ptr<RunPlatform> MakeRunPlatform();
+
+} // namespace kf::kfhost
