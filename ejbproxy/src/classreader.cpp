@@ -8,22 +8,18 @@
 #include <system_error>
 
 #include "kf/ejb/javapformat.h"
+#include "kf/ejb/privatefolder.h"
 #include "kf/ejb/process.h"
 
 namespace kf::ejb {
 namespace {
 
 // The whole file, or nullopt when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void RemoveQuietly(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 } // namespace
@@ -90,18 +86,19 @@ JavapOutcome ProcessJavapRunner::Describe(const std::string& javaName) {
     if (!IsAcceptableClassName(javaName))
         return JavapOutcomeOf(javaName, {}, {}, {});
 
-    const std::string outputFile = javaName + ".txt";
-    const std::string errorFile = javaName + ".er";
+    // javap's output goes to files of a folder of our own, never to files named after the
+    // class in the current directory, where they could replace a user's file.
+    const std::optional<PrivateFolder> folder = PrivateFolder::Create();
+    if (!folder)
+        return JavapOutcomeOf(javaName, {}, {}, {});
+    const std::filesystem::path outputFile = folder->path() / "javap.out";
+    const std::filesystem::path errorFile = folder->path() / "javap.err";
     std::vector<std::string> arguments = JavapOptions(settings_);
     arguments.push_back(javaName);
 
     std::optional<int> exitCode =
-        RunRedirected(JavapProgram(settings_), arguments, outputFile, errorFile);
-    JavapOutcome outcome =
-        JavapOutcomeOf(javaName, exitCode, ReadWholeFile(outputFile), ReadWholeFile(errorFile));
-    RemoveQuietly(outputFile);
-    RemoveQuietly(errorFile);
-    return outcome;
+        RunRedirected(JavapProgram(settings_), arguments, outputFile.string(), errorFile.string());
+    return JavapOutcomeOf(javaName, exitCode, ReadWholeFile(outputFile), ReadWholeFile(errorFile));
 }
 
 std::string PrepareDescription(std::string text) {

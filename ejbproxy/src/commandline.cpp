@@ -2,9 +2,25 @@
 
 #include "kf/ejb/commandline.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "kf/ejb/resultfiles.h"
 #include "kf/ejb/typemap.h"
 
 namespace kf::ejb {
+
+InformationRequest AskedForInformation(const std::vector<std::string>& arguments) {
+    // No Java class name starts with '-' or '/', so these never hide a class.
+    if (arguments.empty())
+        return InformationRequest::None;
+    const std::string first = ToLowerAscii(arguments[0]);
+    if (first == "-h" || first == "--help" || first == "-help" || first == "/?" || first == "-?")
+        return InformationRequest::Usage;
+    if (first == "--version" || first == "-version")
+        return InformationRequest::Version;
+    return InformationRequest::None;
+}
 
 std::optional<RunRequest> ScanArguments(const std::vector<std::string>& arguments) {
     RunRequest request;
@@ -35,6 +51,34 @@ void PrintUsage(std::FILE* out, const char* programName) {
                  programName);
     std::fprintf(out, "\n");
     std::fprintf(out, "The prefix will be prepended to the KF proxy name generated\n");
+}
+
+} // namespace kf::ejb
+
+namespace kf::ejb {
+
+std::string SummaryLine(const RunReport& report, const std::string& directory) {
+    const std::string errorFile = (std::filesystem::path(directory) / kErrorFileName).string();
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string line;
+    if (report.succeeded)
+        line = "beanproxy: wrote " +
+               count(static_cast<std::size_t>(std::count_if(
+                         report.written.begin(), report.written.end(),
+                         [](const std::string& name) { return name != kErrorFileName; })),
+                     "file", "files") +
+               " in " + directory + ", listed in " + kResultListFileName;
+    else
+        line = "beanproxy: failed";
+    if (report.messages != 0) {
+        line += (report.succeeded ? "; " : ": ") + count(report.messages, "message", "messages");
+        line += report.errorFileFailure.empty()
+                    ? " in " + errorFile
+                    : ", but " + errorFile + " could not be written: " + report.errorFileFailure;
+    }
+    return line;
 }
 
 } // namespace kf::ejb

@@ -11,6 +11,7 @@
 
 #include "kf/ejb/classparser.h"
 #include "kf/ejb/classreader.h"
+#include "kf/ejb/javapservice.h"
 #include "kf/ejb/proxywriter.h"
 #include "kf/ejb/resultfiles.h"
 #include "kf/ejb/textfile.h"
@@ -40,7 +41,22 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
 #endif
 }
 
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 } // namespace
+
+bool IsAcceptablePrefix(std::string_view prefix) {
+    if (prefix.empty())
+        return true;
+    if (!IsAsciiLetter(prefix.front()))
+        return false;
+    return std::all_of(prefix.begin(), prefix.end(), [](char c) {
+        return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '#' || c == '$' || c == '%' ||
+               c == '-' || c == '_';
+    });
+}
 
 ProxyGenerator::ProxyGenerator(GeneratorSettings settings, std::string prefix, JavapRunner& javap)
     : settings_(std::move(settings)), prefix_(std::move(prefix)), javap_(javap) {}
@@ -64,8 +80,11 @@ JavaClassProxy* ProxyGenerator::FindOrGenerate(const std::string& javaName) {
     cls->proxyName = names_.MakeProxyName(javaName, prefix_);
 
     inProgress_.push_back(cls.get());
+    ++known_;
     const bool generated = GenerateClass(*cls);
     inProgress_.pop_back();
+    if (progress_)
+        progress_(known_ - inProgress_.size(), known_);
     if (!generated)
         return nullptr;
     generated_.push_back(std::move(cls));
@@ -82,37 +101,73 @@ bool ProxyGenerator::GenerateClass(JavaClassProxy& cls) {
     if (!ReadClassDescription(cls, PrepareDescription(std::move(description.output)), *this,
                               members))
         return false;
-    // A proxy file that cannot be written is not reported; the class still counts.
-    WriteTextModeFile(cls.proxyName + ".srx", ComposeProxyText(cls, members));
-    return true;
+    // A class whose file is missing must not be listed, nor used by the classes that refer to it.
+    return WriteRunFile(cls.proxyName + ".srx", ComposeProxyText(cls, members));
+}
+
+bool ProxyGenerator::WriteRunFile(const std::string& name, std::string_view text) {
+    std::string reason;
+    if (WriteTextModeFile(name, text, &reason)) {
+        written_.push_back(name);
+        return true;
+    }
+    AddError("Can't write " + name + ": " + reason + "\n");
+    writeFailed_ = true;
+    return false;
+}
+
+void ProxyGenerator::WriteErrorFile() {
+    std::string reason;
+    if (WriteTextModeFile(kErrorFileName, ComposeErrorFile(errors_), &reason))
+        written_.push_back(kErrorFileName);
+    else
+        errorFileFailure_ = std::move(reason);
 }
 
 bool ProxyGenerator::Run(const std::string& remoteInterface,
                          const std::optional<std::string>& homeInterface) {
+    // The prefix becomes part of file names and script class names: one that could leave
+    // the current directory or break the script is refused before anything is written.
+    if (!IsAcceptablePrefix(prefix_)) {
+        AddError("Bad prefix: " + prefix_ +
+                 " (a prefix starts with a letter and holds only letters, digits, #, $, %, - "
+                 "and _)\n");
+        WriteErrorFile();
+        return false;
+    }
     const std::string home = homeInterface.value_or(remoteInterface + "Home");
-    const bool succeeded =
-        FindOrGenerate(home) != nullptr && FindOrGenerate(remoteInterface) != nullptr;
+    bool succeeded = FindOrGenerate(home) != nullptr && FindOrGenerate(remoteInterface) != nullptr;
     if (succeeded) {
         for (const char* fixed : kFixedClasses)
             FindOrGenerate(fixed);
-        WriteTextModeFile(MappingFileName(remoteInterface),
-                          ComposeMappingFile(remoteInterface, generated_));
-        WriteTextModeFile(kResultListFileName, ComposeResultList(remoteInterface, generated_));
+        // The list names only files that exist: after a failed write there is none.
+        succeeded =
+            !writeFailed_ &&
+            WriteRunFile(MappingFileName(remoteInterface),
+                         ComposeMappingFile(remoteInterface, generated_)) &&
+            WriteRunFile(kResultListFileName, ComposeResultList(remoteInterface, generated_));
     }
     if (!errors_.empty())
-        WriteTextModeFile(kErrorFileName, ComposeErrorFile(errors_));
+        WriteErrorFile();
     return succeeded;
 }
 
-bool GenerateEjbProxies(const RunRequest& request) {
+RunReport GenerateEjbProxies(const RunRequest& request, ProgressCallback progress) {
     auto registry = kf::registry::OpenSystemRegistry();
     std::optional<std::string> classPathVariable;
     classPathVariable = EnvironmentVariable("CLASSPATH");
     GeneratorSettings settings =
         GatherSettings(request.classPathList, classPathVariable, *registry);
+    RunReport report;
+    report.javapNotFound = WhereJavapIsMissing(settings);
     auto javap = MakeJavapRunner(settings);
     ProxyGenerator generator(std::move(settings), request.prefix, *javap);
-    return generator.Run(request.remoteInterface, request.homeInterface);
+    generator.SetProgress(std::move(progress));
+    report.succeeded = generator.Run(request.remoteInterface, request.homeInterface);
+    report.written = generator.Written();
+    report.messages = generator.Errors().size();
+    report.errorFileFailure = generator.ErrorFileFailure();
+    return report;
 }
 
 } // namespace kf::ejb

@@ -47,6 +47,15 @@ std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& 
     return JavapServiceLocation{java, jar};
 }
 
+std::string WhereJavapIsMissing(const GeneratorSettings& settings) {
+    const std::string program = std::string("javap") + kExecutableSuffix;
+    if (!settings.jdkToolDirectory.empty()) {
+        const std::string path = settings.jdkToolDirectory + program;
+        return IsRegularFile(path) ? std::string() : path + " (the registry's JDKLocation)";
+    }
+    return FindOnSearchPath(program).empty() ? "the search path (PATH)" : std::string();
+}
+
 JavapServiceRunner::JavapServiceRunner(GeneratorSettings settings, JavapServiceLocation location)
     : settings_(std::move(settings)), location_(std::move(location)), fallback_(settings_) {}
 
@@ -77,7 +86,12 @@ std::optional<JavapOutcome> JavapServiceRunner::AskService(const std::string& ja
                                            "-cp",
                                            location_.serviceJar,
                                            "JavapService"};
-        for (std::string& option : JavapOptions(settings_))
+        // A javap process reads CLASSPATH itself when no class path is passed; in this JVM
+        // its default would be the service's own jar, so the class path is always given.
+        GeneratorSettings effective = settings_;
+        if (!effective.classPath)
+            effective.classPath = settings_.defaultClassPath;
+        for (std::string& option : JavapOptions(effective))
             arguments.push_back(std::move(option));
         service_ = ChildChannel::Start(location_.javaLauncher, arguments);
         if (!service_)

@@ -40,6 +40,8 @@ GeneratorSettings GatherSettings(const std::optional<std::string>& classPathList
                                  const kf::registry::RegistryReader& registry,
                                  PathConventions paths) {
     GeneratorSettings settings;
+    if (classPathVariable && !classPathVariable->empty())
+        settings.defaultClassPath = *classPathVariable;
     if (classPathList) {
         std::string path = *classPathList + paths.listSeparator;
         if (classPathVariable)

@@ -2,7 +2,9 @@
 
 #include "kf/ejb/textfile.h"
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 namespace kf::ejb {
 
@@ -17,14 +19,26 @@ std::string ToTextModeBytes(std::string_view text) {
     return bytes;
 }
 
-bool WriteTextModeFile(const std::filesystem::path& path, std::string_view text) {
+bool WriteTextModeFile(const std::filesystem::path& path, std::string_view text,
+                       std::string* reason) {
+    // The stream opens and writes through the C library, which leaves the reason in errno.
+    auto fail = [&] {
+        if (reason != nullptr) {
+            *reason = errno != 0 ? std::generic_category().message(errno)
+                                 : std::string("the file could not be written");
+        }
+        return false;
+    };
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        return false;
+        return fail();
     const std::string bytes = ToTextModeBytes(text);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    return !out.fail();
+    if (out.fail())
+        return fail();
+    return true;
 }
 
 } // namespace kf::ejb

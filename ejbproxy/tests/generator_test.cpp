@@ -151,6 +151,23 @@ TEST(ProxyGenerator, RunWithoutErrorsLeavesAnOldErrorFile) {
     EXPECT_EQ(test::ReadBytes(kErrorFileName), "old");
 }
 
+TEST(ProxyGenerator, ProgressCountsClassesDoneOfThoseMet) {
+    test::ScopedWorkingDirectory dir;
+    test::FakeJavap javap;
+    AddBean(javap);
+    ProxyGenerator generator({}, "", javap);
+    std::vector<std::pair<std::size_t, std::size_t>> calls;
+    generator.SetProgress(
+        [&](std::size_t done, std::size_t known) { calls.emplace_back(done, known); });
+    generator.Run("com.acme.Account", std::nullopt);
+    ASSERT_FALSE(calls.empty());
+    for (const auto& [done, known] : calls)
+        EXPECT_LE(done, known);
+    // Every class met ends once, failed ones included (two fixed classes are missing).
+    EXPECT_EQ(calls.size(), generator.Generated().size() + 2);
+    EXPECT_EQ(calls.back(), std::make_pair(calls.size(), calls.size()));
+}
+
 TEST(ProxyGenerator, FailedClassStillTakesItsName) {
     test::ScopedWorkingDirectory dir;
     test::FakeJavap javap;

@@ -31,17 +31,22 @@ protected:
         std::filesystem::create_symlink(std::filesystem::path(KF_REAL_JDK) / "bin" / "javap",
                                         dir_.path() / "javaponly" / "bin" / "javap");
     }
-    void TearDown() override { unsetenv("KF_REGISTRY_FILE"); }
+    void TearDown() override {
+        unsetenv("KF_REGISTRY_FILE");
+        unsetenv("CLASSPATH");
+    }
 
     // Runs beanproxy in a fresh folder named run, with the JDK folder given.
+    // extraRegistry: more lines for the registry file.
     std::filesystem::path Generate(const std::string& run, const std::filesystem::path& jdk,
-                                   const std::vector<std::string>& args) {
+                                   const std::vector<std::string>& args,
+                                   const std::string& extraRegistry = "") {
         const auto registry = dir_.path() / (run + ".reg");
         test::WriteBytes(
             registry,
             "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\n"
             "\"JDKLocation\"=\"" +
-                jdk.string() + "\"\n");
+                jdk.string() + "\"\n" + extraRegistry);
         setenv("KF_REGISTRY_FILE", registry.c_str(), 1);
         const auto folder = dir_.path() / run;
         std::filesystem::create_directories(folder);
@@ -97,6 +102,19 @@ TEST_F(RealJavap, ExampleBeanReachesTheCollectionClassesAndBothRunnersAgree) {
               std::string::npos);
 
     ExpectSameFiles(service, Generate("process", dir_.path() / "javaponly", args));
+
+    // The one JVM sees the class path however it is given, as a javap process does: from
+    // the CLASSPATH variable alone, and from the registry's system class path entries.
+    setenv("CLASSPATH", (std::string(KF_EXAMPLE_CLASSES) + ":" + kEjbApi).c_str(), 1);
+    const auto fromVariable = Generate("variable", KF_REAL_JDK, {"com.acme.Account", "n_"});
+    unsetenv("CLASSPATH");
+    ExpectSameFiles(service, fromVariable);
+    const auto fromRegistry =
+        Generate("registry", KF_REAL_JDK, {"-classpath", "", "com.acme.Account", "n_"},
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java\\KFIDEConfig\\"
+                 "KFSysclasspath]\n\"Count\"=\"2\"\n\"0\"=\"" +
+                     std::string(KF_EXAMPLE_CLASSES) + "\"\n\"1\"=\"" + kEjbApi + "\"\n");
+    ExpectSameFiles(service, fromRegistry);
 }
 
 TEST_F(RealJavap, FailingClassesGiveTheSameFilesWithBothRunners) {

@@ -49,6 +49,21 @@ TEST(GatherSettings, ClassPathOption) {
     EXPECT_EQ(posix.classPath, "/lib:/env:");
 }
 
+// What a javap process would take without a class path option: the one-JVM runner passes
+// it explicitly.
+TEST(GatherSettings, DefaultClassPathFollowsTheVariable) {
+    const struct {
+        std::optional<std::string> variable;
+        std::string expected;
+    } cases[] = {{std::nullopt, "."}, {"", "."}, {"/env/cp:/x.jar", "/env/cp:/x.jar"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GatherSettings({}, c.variable, Registry(""), kPosixPaths).defaultClassPath,
+                  c.expected);
+        EXPECT_EQ(GatherSettings("/lib", c.variable, Registry(""), kPosixPaths).defaultClassPath,
+                  c.expected);
+    }
+}
+
 TEST(GatherSettings, JdkToolDirectory) {
     const std::string javaKey =
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\r\n";

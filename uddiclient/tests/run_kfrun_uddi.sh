@@ -2,6 +2,7 @@
 # Runs one kfrun script against uddiclientext and the test registry, and compares its output.
 #
 #   run_kfrun_uddi.sh KFRUN EXTENSION REGISTRY_JAR FIXTURE SCRIPT EXPECTED [REQUESTS] [--alone]
+#   (KF_SHOW_OUTPUT=1 also prints the script's output)
 #
 # The registry runs as a java process of its own on a free loopback port; @URL@ in the
 # script becomes its inquiry URL and @DOWNURL@ one where nothing listens. REQUESTS names a
@@ -48,10 +49,13 @@ if [ "$rc" -ne 0 ]; then
   cat "$work/out" "$work/err" >&2
   exit 1
 fi
+# With KF_SHOW_OUTPUT=1 (the example's runner) the script's output is shown as well.
+if [ "${KF_SHOW_OUTPUT:-}" = 1 ]; then cat "$work/out"; fi
 if ! diff -u "$expected" "$work/out"; then
   echo "output differs from $expected" >&2
   exit 1
 fi
+if [ "${KF_SHOW_OUTPUT:-}" = 1 ]; then echo "output matches $expected"; fi
 if [ -n "$requests" ]; then
   while IFS= read -r pattern; do
     [ -z "$pattern" ] && continue

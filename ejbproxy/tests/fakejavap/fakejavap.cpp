@@ -1,7 +1,8 @@
 // A stand-in for javap in tests: prints $FAKE_JAVAP_DIR/<class>.txt for the class named by
 // its last argument and fails like javap for classes it has no text for. When
 // $FAKE_JAVAP_LOG is set it appends its arguments there, one line per run, and notes
-// whether the generator's temporary files exist while it runs.
+// whether files named after the class (<class>.txt, <class>.er) exist in the current
+// directory while it runs: the generator must keep its own files elsewhere.
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,9 @@ int main(int argc, char** argv) {
         std::ofstream out(log, std::ios::app);
         for (int i = 1; i < argc; ++i)
             out << (i > 1 ? " " : "") << "[" << argv[i] << "]";
-        const bool temporaries =
-            std::filesystem::exists(name + ".txt") && std::filesystem::exists(name + ".er");
-        out << (temporaries ? " temporaries-present" : " temporaries-missing") << "\n";
+        const bool classFiles =
+            std::filesystem::exists(name + ".txt") || std::filesystem::exists(name + ".er");
+        out << (classFiles ? " class-files-in-cwd" : " cwd-clean") << "\n";
     }
     const char* dir = std::getenv("FAKE_JAVAP_DIR");
     std::ifstream in(std::filesystem::path(dir ? dir : ".") / (name + ".txt"), std::ios::binary);

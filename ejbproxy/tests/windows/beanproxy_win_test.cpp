@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,7 +112,8 @@ protected:
 
 TEST_F(BeanproxyWin, RunThroughJdkLocationWithFullClassPath) {
     EXPECT_EQ(Run({"-CLASSPATH", "c:\\lib", "com.acme.Account", "n_"}), 1);
-    EXPECT_EQ(stderr_, "");
+    EXPECT_EQ(stderr_, "beanproxy: wrote 13 files in " + (root_ / "run").string() +
+                           ", listed in ejbproxies.txt\r\n"); // stderr in text mode
     const std::set<std::string> expected = {"EJBHome.srx",
                                             "EJBObject.srx",
                                             "RemoteException.srx",
@@ -132,7 +134,7 @@ TEST_F(BeanproxyWin, RunThroughJdkLocationWithFullClassPath) {
               "\"" + Jdk() +
                   "\\bin\\javap\" -s -public -classpath "
                   "\"c:\\lib;c:\\env\\cp;c:\\sys\\a.jar;c:\\sys\\b.jar;\" com.acme.AccountHome"
-                  "|5|temporaries-present");
+                  "|5|cwd-clean");
     EXPECT_EQ(ReadFileText("ejbproxies.txt").substr(0, 13), "EJBHome.srx\r\n");
 }
 
@@ -156,8 +158,7 @@ TEST_F(BeanproxyWin, JdkLocationWithTrailingBackslashAndNoClassPathList) {
     EXPECT_TRUE(RunFiles().contains("ejbproxies.txt"));
     const auto log = LogLines(log_);
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "\"" + Jdk() +
-                          "\\bin\\javap\" -s -public com.acme.AccountHome|3|temporaries-present");
+    EXPECT_EQ(log[0], "\"" + Jdk() + "\\bin\\javap\" -s -public com.acme.AccountHome|3|cwd-clean");
 }
 
 TEST_F(BeanproxyWin, JavapOnSearchPath) {
@@ -172,7 +173,7 @@ TEST_F(BeanproxyWin, JavapOnSearchPath) {
     ASSERT_FALSE(log.empty());
     // An empty list still gives the option; no registry entries add nothing.
     EXPECT_EQ(log[0], "\"javap\" -s -public -classpath \";c:\\env\\cp;\" "
-                      "com.acme.AccountHome|5|temporaries-present");
+                      "com.acme.AccountHome|5|cwd-clean");
 }
 
 TEST_F(BeanproxyWin, ClassJavapCannotFindLeavesItsMessage) {
@@ -187,9 +188,29 @@ TEST_F(BeanproxyWin, NameWithBlanksStaysOneArgument) {
     const auto log = LogLines(log_);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0],
-              "\"" + Jdk() +
-                  "\\bin\\javap\" -s -public \"com.acme.A -classpath x\"|3|temporaries-present");
+              "\"" + Jdk() + "\\bin\\javap\" -s -public \"com.acme.A -classpath x\"|3|cwd-clean");
     EXPECT_EQ(RunFiles(), std::set<std::string>{"ejbproxies.err"});
+}
+
+// javap's output goes to a private folder under %TMP%, removed after each class: a user's
+// files named after a class stay as they were.
+TEST_F(BeanproxyWin, UserFilesNamedAfterAClassAreKept) {
+    fs::create_directories(root_ / "tmp");
+    char old[32767];
+    const DWORD n = GetEnvironmentVariableA("TMP", old, sizeof old);
+    SetEnvironmentVariableA("TMP", (root_ / "tmp").string().c_str());
+    { std::ofstream("com.acme.AccountHome.txt", std::ios::binary) << "keep"; }
+    { std::ofstream("com.acme.Missing.er", std::ios::binary) << "mine"; }
+    Run({"com.acme.Account"});
+    const bool listed = RunFiles().contains("ejbproxies.txt");
+    Run({"com.acme.Account", "-home", "com.acme.Missing"});
+    SetEnvironmentVariableA("TMP", n > 0 ? std::string(old, n).c_str() : nullptr);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(ReadFileText("com.acme.AccountHome.txt"), "keep");
+    EXPECT_EQ(ReadFileText("com.acme.Missing.er"), "mine");
+    EXPECT_EQ(ReadFileText("ejbproxies.err").rfind("Error: class not found: com.acme.Missing\r", 0),
+              0u);
+    EXPECT_TRUE(fs::is_empty(root_ / "tmp"));
 }
 
 TEST_F(BeanproxyWin, JavapThatCannotBeStarted) {
@@ -222,7 +243,7 @@ TEST_F(BeanproxyWin, LibraryThroughDecoratedName) {
               "\"" + Jdk() +
                   "\\bin\\javap\" -s -public -classpath "
                   "\"c:\\lib;c:\\env\\cp;c:\\sys\\a.jar;c:\\sys\\b.jar;\" com.acme.AccountHome"
-                  "|5|temporaries-present");
+                  "|5|cwd-clean");
 
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(generate(nullptr, nullptr, "com.acme.Account", "com.acme.Missing", buffer), 0);

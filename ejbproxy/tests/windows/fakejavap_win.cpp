@@ -1,8 +1,9 @@
 // Stand-in for the JDK's javap.exe in the Wine tests: prints %FAKE_JAVAP_DIR%\<class>.txt
 // for the class named by its last argument, and fails like javap (message on standard
 // error, exit code 1) for classes it has no text for. With %FAKE_JAVAP_LOG% set it
-// appends its exact command line there, one line per run, and whether the generator's
-// temporary files exist (and can be opened while the generator holds them).
+// appends its exact command line there, one line per run, and whether files named after
+// the class (<class>.txt, <class>.er) exist in the current directory while it runs: the
+// generator must keep its own files elsewhere.
 
 #include <windows.h>
 
@@ -43,9 +44,9 @@ int main() {
 
     if (const char* log = std::getenv("FAKE_JAVAP_LOG")) {
         if (FILE* f = std::fopen(log, "ab")) {
-            const bool temporaries = CanOpen(name + ".txt") && CanOpen(name + ".er");
+            const bool classFiles = CanOpen(name + ".txt") || CanOpen(name + ".er");
             std::fprintf(f, "%s|%d|%s\n", GetCommandLineA(), count - 1,
-                         temporaries ? "temporaries-present" : "temporaries-missing");
+                         classFiles ? "class-files-in-cwd" : "cwd-clean");
             std::fclose(f);
         }
     }

@@ -1,18 +1,69 @@
 // beanproxy: generates script proxies for an EJB's remote and home interfaces.
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kf/ejb/commandline.h"
 #include "kf/ejb/generator.h"
+#include "terminal.h"
+
+namespace {
+
+// "12 of 40 classes" on one line that is rewritten; only where someone watches.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool shown) : shown_(shown) {}
+    void Show(std::size_t done, std::size_t known) {
+        if (!shown_)
+            return;
+        std::fprintf(stderr, "\rbeanproxy: %zu of %zu classes", done, known);
+        std::fflush(stderr);
+        used_ = true;
+    }
+    void Clear() {
+        if (used_)
+            std::fprintf(stderr, "\r%60s\r", "");
+    }
+
+private:
+    bool shown_;
+    bool used_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
+    const char* programName = argc > 0 ? argv[0] : "beanproxy";
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (auto request = kf::ejb::ScanArguments(arguments)) {
-        kf::ejb::GenerateEjbProxies(*request);
-    } else {
-        kf::ejb::PrintUsage(stderr, argc > 0 ? argv[0] : "beanproxy");
+    switch (kf::ejb::AskedForInformation(arguments)) {
+    case kf::ejb::InformationRequest::Usage:
+        kf::ejb::PrintUsage(stdout, programName);
+        return 1;
+    case kf::ejb::InformationRequest::Version:
+        std::printf("beanproxy %s\n", kf::ejb::kBeanproxyVersion);
+        return 1;
+    case kf::ejb::InformationRequest::None:
+        break;
     }
+    auto request = kf::ejb::ScanArguments(arguments);
+    if (!request) {
+        kf::ejb::PrintUsage(stderr, programName);
+        return 1;
+    }
+
+    ProgressLine progress(kf::ejb::StandardErrorIsTerminal());
+    const kf::ejb::RunReport report = kf::ejb::GenerateEjbProxies(
+        *request, [&](std::size_t done, std::size_t known) { progress.Show(done, known); });
+    progress.Clear();
+    if (!report.javapNotFound.empty())
+        std::fprintf(stderr, "beanproxy: javap not found: looked in %s\n",
+                     report.javapNotFound.c_str());
+    std::error_code ec;
+    const std::string directory = std::filesystem::current_path(ec).string();
+    std::fprintf(stderr, "%s\n", kf::ejb::SummaryLine(report, ec ? "." : directory).c_str());
     // The result of a run is told by the files it leaves, never by the exit code.
     return 1;
 }

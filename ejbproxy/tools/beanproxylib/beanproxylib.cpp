@@ -1,5 +1,6 @@
 // beanproxylib: the generator behind one export for the development environment.
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -23,7 +24,13 @@ extern "C" KF_EXPORT int KF_STDCALL EJB_GenerateEJBProxy(const char* classPathLi
     if (homeInterface != nullptr)
         request.homeInterface = homeInterface;
     try {
-        if (!kf::ejb::GenerateEjbProxies(request))
+        const kf::ejb::RunReport report = kf::ejb::GenerateEjbProxies(request);
+        // The caller reads the messages from ejbproxies.err; when even that file is missing,
+        // standard error is the only place left to say so.
+        if (!report.errorFileFailure.empty())
+            std::fprintf(stderr, "beanproxylib: %zu messages could not be written to %s: %s\n",
+                         report.messages, kf::ejb::kErrorFileName, report.errorFileFailure.c_str());
+        if (!report.succeeded)
             return 0;
     } catch (const std::exception&) {
         // Nothing may cross into the caller, which is not C++.

@@ -58,11 +58,22 @@ std::string Interpreter::DescribeValue(const Value& v) const {
 }
 
 void Interpreter::Run(const Script& script) {
-    file_ = script.file;
+    RunScript(script.file, [&] { Execute(script.statements); });
+}
+
+void Interpreter::Run(ScriptReader& reader) {
+    RunScript(reader.file(), [&] {
+        while (StmtPtr s = reader.Next())
+            Execute(*s);
+    });
+}
+
+template <typename Body> void Interpreter::RunScript(const std::string& file, Body body) {
+    file_ = file;
     scopes_.clear();
     scopes_.emplace_back();
     try {
-        Execute(script.statements);
+        body();
     } catch (const Thrown& t) {
         std::string text;
         FieldId id = rt_.GetFieldId(t.exception->cls->handle, u"text");

@@ -162,6 +162,10 @@ std::vector<Token> ScanLine(std::u16string_view s, const std::string& file, int 
             t.text = std::u16string(1, c);
             ++i;
         }
+        // A line is one statement: a bound on its tokens bounds the memory a line can take.
+        if (tokens.size() >= kMaxTokensPerLine)
+            throw Error(file, lineNumber,
+                        "more than " + std::to_string(kMaxTokensPerLine) + " tokens on one line");
         tokens.push_back(std::move(t));
     }
     Token end;

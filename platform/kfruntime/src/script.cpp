@@ -45,6 +45,14 @@ public:
 
     std::vector<StmtPtr> Block(bool inTry, int depth) {
         std::vector<StmtPtr> out;
+        while (StmtPtr s = NextStatement(inTry, depth))
+            out.push_back(std::move(s));
+        return out;
+    }
+
+    // The next statement of a block; nullptr at the end of the text, or, inside a try
+    // block, at the catch or end line that the try statement reads.
+    StmtPtr NextStatement(bool inTry, int depth) {
         while (index_ < lines_.size()) {
             const int n = int(index_) + 1;
             LineReader r(ScanLine(lines_[index_], file_, n), file_, n);
@@ -54,13 +62,13 @@ public:
             }
             if (r.Peek().IsWord(u"catch") || r.Peek().IsWord(u"end")) {
                 if (inTry)
-                    return out; // the try statement reads it
+                    return nullptr;
                 r.Fail("'" + Narrow(r.Peek().text) + "' without 'try'");
             }
             ++index_;
-            out.push_back(Statement(r, depth));
+            return Statement(r, depth);
         }
-        return out;
+        return nullptr;
     }
 
 private:
@@ -227,6 +235,19 @@ Script ParseScript(std::u16string_view text, const std::string& file) {
     script.file = file;
     script.statements = parser.Block(false, 0);
     return script;
+}
+
+struct ScriptReader::Impl {
+    Parser parser;
+};
+
+ScriptReader::ScriptReader(std::u16string_view text, const std::string& file)
+    : file_(file), impl_(std::make_unique<Impl>(Impl{Parser(text, file)})) {}
+
+ScriptReader::~ScriptReader() = default;
+
+StmtPtr ScriptReader::Next() {
+    return impl_->parser.NextStatement(false, 0);
 }
 
 } // namespace kf::rt

@@ -33,7 +33,7 @@ std::string Narrow(std::u16string_view text) {
 
 std::u16string Widen(std::string_view text) {
     if (auto wide = Utf8ToUtf16(text))
-        return *wide;
+        return std::move(*wide);
     // Not UTF-8: keep each byte as its own code unit (Latin-1) so nothing is dropped.
     std::u16string out;
     for (unsigned char c : text)

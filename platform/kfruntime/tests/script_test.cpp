@@ -39,6 +39,28 @@ TEST_P(Scripts, Run) {
     // Whatever the script did, its objects and temporaries are gone afterwards.
     EXPECT_EQ(live(), before);
     EXPECT_EQ(rt.LiveHandleCount(), handles);
+
+    // Run statement by statement as it is read, the script does exactly the same.
+    test::ScriptResult streamed = test::RunScript(rt, c.script, "test.kfs", true);
+    EXPECT_EQ(streamed.output, r.output);
+    EXPECT_EQ(streamed.error, r.error);
+    EXPECT_EQ(live(), before);
+    EXPECT_EQ(rt.LiveHandleCount(), handles);
+}
+
+// A line is one statement; one with more tokens than any script needs is refused before
+// its tokens can take the memory of a whole script.
+TEST(ScriptLines, TokensPerLineAreBounded) {
+    Runtime rt;
+    std::string items;
+    for (std::size_t i = 0; i < kMaxTokensPerLine / 2; ++i)
+        items += i == 0 ? "1" : ",1";
+    test::ScriptResult fits = test::RunScript(rt, "print " + items + "\n");
+    EXPECT_EQ(fits.error, "");
+    EXPECT_EQ(fits.output.size(), kMaxTokensPerLine); // "1 1 ... 1\n"
+    test::ScriptResult tooMany = test::RunScript(rt, "print 1\nprint " + items + ",1\n");
+    EXPECT_EQ(tooMany.output, "");
+    EXPECT_EQ(tooMany.error, "test.kfs:2: more than 100000 tokens on one line");
 }
 
 INSTANTIATE_TEST_SUITE_P(

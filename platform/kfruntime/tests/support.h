@@ -35,14 +35,28 @@ struct ScriptResult {
     bool uncaught = false;
 };
 
+// streamed: as kfrun runs a script, checked whole first and then run statement by
+// statement as it is read; otherwise parsed into one tree and run.
 inline ScriptResult RunScript(Runtime& rt, const std::string& text,
-                              const std::string& file = "test.kfs") {
+                              const std::string& file = "test.kfs", bool streamed = false) {
     ScriptResult r;
     std::ostringstream out;
     try {
-        Script script = ParseScript(Widen(text), file);
-        Interpreter interpreter(rt, out);
-        interpreter.Run(script);
+        const std::u16string wide = Widen(text);
+        if (streamed) {
+            {
+                ScriptReader check(wide, file);
+                while (check.Next()) {
+                }
+            }
+            ScriptReader reader(wide, file);
+            Interpreter interpreter(rt, out);
+            interpreter.Run(reader);
+        } else {
+            Script script = ParseScript(wide, file);
+            Interpreter interpreter(rt, out);
+            interpreter.Run(script);
+        }
     } catch (const UncaughtException& e) {
         r.error = e.what();
         r.uncaught = true;

@@ -1,10 +1,11 @@
 // kfrun: runs a script file against the runtime stand-in.
 //   kfrun [-x extension-library]... [-s export-source]... script
 // Exit codes: 0 success, 1 uncaught script exception, 2 any other error.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kf/kfruntime/exportsource.h"
@@ -14,9 +15,34 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: kfrun [-x extension-library]... [-s export-source]... script\n";
+int Usage(const std::string& problem) {
+    std::cerr << "kfrun: " << problem << "\n"
+              << "usage: kfrun [-x extension-library]... [-s export-source]... script\n";
     return 2;
+}
+
+// The script's bytes as UTF-8 text: a byte order mark is skipped; a directory or a UTF-16
+// file is refused with a message that says so.
+std::string ReadScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw kf::rt::Error(path, 0, "is a directory, not a script file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw kf::rt::Error(path, 0, "cannot be read");
+    // One buffer of the file's size: a long script is not copied through a stream.
+    std::string bytes;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec)
+        bytes.reserve(static_cast<std::size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw kf::rt::Error(path, 0, "cannot be read");
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        throw kf::rt::Error(path, 0, "is UTF-16 text and is not read: save the script as UTF-8");
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    return bytes;
 }
 
 } // namespace
@@ -26,32 +52,41 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "-x" || arg == "-s") && i + 1 < argc) {
+        if (arg == "-x" || arg == "-s") {
+            if (i + 1 >= argc)
+                return Usage(arg + (arg == "-x" ? " needs an extension library"
+                                                : " needs an export source file"));
             (arg == "-x" ? extensions : sources).push_back(argv[++i]);
+        } else if (arg == "-h" || arg == "--help") {
+            std::cout << "usage: kfrun [-x extension-library]... [-s export-source]... script\n";
+            return 0;
         } else if (!arg.empty() && arg[0] == '-') {
-            return Usage();
+            return Usage("unknown option '" + arg + "'");
         } else if (scriptPath.empty()) {
             scriptPath = arg;
         } else {
-            return Usage();
+            return Usage("one script only: '" + scriptPath + "' and then '" + arg + "'");
         }
     }
     if (scriptPath.empty())
-        return Usage();
+        return Usage("no script file given");
 
     kf::rt::Runtime runtime;
     try {
         for (const auto& path : extensions)
             kf::rt::LoadExtension(runtime, path);
         kf::rt::LoadExportSources(runtime, sources);
-        std::ifstream in(scriptPath, std::ios::binary);
-        if (!in)
-            throw kf::rt::Error(scriptPath, 0, "cannot be read");
-        std::ostringstream text;
-        text << in.rdbuf();
-        kf::rt::Script script = kf::rt::ParseScript(kf::rt::Widen(text.str()), scriptPath);
+        const std::u16string text = kf::rt::Widen(ReadScript(scriptPath));
+        // The whole script is checked before any statement runs; then each statement is
+        // read again and run at once, so that no tree of the whole script is kept.
+        {
+            kf::rt::ScriptReader check(text, scriptPath);
+            while (check.Next()) {
+            }
+        }
+        kf::rt::ScriptReader reader(text, scriptPath);
         kf::rt::Interpreter interpreter(runtime, std::cout);
-        interpreter.Run(script);
+        interpreter.Run(reader);
     } catch (const kf::rt::UncaughtException& e) {
         std::cout.flush();
         std::cerr << e.what() << '\n';

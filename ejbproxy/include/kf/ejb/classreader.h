@@ -27,8 +27,8 @@ public:
 // name so that the search path finds it).
 std::string JavapProgram(const GeneratorSettings& settings);
 
-// One javap child process per class, its output caught in the temporary files
-// <name>.txt and <name>.er in the current directory.
+// One javap child process per class, its output caught in files of a private folder in
+// the system's temporary directory, removed after each class.
 class ProcessJavapRunner : public JavapRunner {
 public:
     explicit ProcessJavapRunner(GeneratorSettings settings) : settings_(std::move(settings)) {}

@@ -26,6 +26,10 @@ std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& 
 std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& settings,
                                                        const std::string& jarDirectory);
 
+// Empty when the javap the settings lead to exists; otherwise where it was looked for
+// (the JDK folder of the registry, or the search path).
+std::string WhereJavapIsMissing(const GeneratorSettings& settings);
+
 class JavapServiceRunner : public JavapRunner {
 public:
     JavapServiceRunner(GeneratorSettings settings, JavapServiceLocation location);

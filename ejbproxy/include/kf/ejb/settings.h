@@ -33,6 +33,9 @@ struct GeneratorSettings {
     // The class path javap gets, each entry followed by the list separator; set only
     // when the caller passed a class path list (even an empty one).
     std::optional<std::string> classPath;
+    // The class path a javap process takes when it gets none: the CLASSPATH variable, or
+    // the current directory when that is unset or empty.
+    std::string defaultClassPath = ".";
     // Empty, or a directory ending in the directory separator.
     std::string jdkToolDirectory;
 };

@@ -9,7 +9,9 @@ namespace kf::ejb {
 
 std::string ToTextModeBytes(std::string_view text);
 
-// Creates or replaces the file; false when it cannot be created or written.
-bool WriteTextModeFile(const std::filesystem::path& path, std::string_view text);
+// Creates or replaces the file; false when it cannot be created or written, with the
+// system's reason in *reason when reason is given.
+bool WriteTextModeFile(const std::filesystem::path& path, std::string_view text,
+                       std::string* reason = nullptr);
 
 } // namespace kf::ejb

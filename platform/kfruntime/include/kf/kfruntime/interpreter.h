@@ -34,6 +34,8 @@ public:
     // Throws Error for a script error (unknown names, wrong argument counts, type mismatches,
     // indexes out of bounds, null objects) and UncaughtException.
     void Run(const Script& script);
+    // The same, running each statement as soon as it is read.
+    void Run(ScriptReader& reader);
 
 private:
     struct Variable {
@@ -52,6 +54,7 @@ private:
         int line;
     };
 
+    template <typename Body> void RunScript(const std::string& file, Body body);
     void Execute(const std::vector<StmtPtr>& statements);
     void Execute(const Stmt& s);
     void Declare(const Stmt& s);

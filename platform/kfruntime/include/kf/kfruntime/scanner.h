@@ -32,8 +32,10 @@ struct Token {
     bool IsWord(std::u16string_view lowerWord) const; // a name equal to it, ignoring case
 };
 
+inline constexpr std::size_t kMaxTokensPerLine = 100000;
+
 // Splits a line into tokens; "//" starts a comment. Throws Error(file, line, ...) for an
-// unterminated string.
+// unterminated string or a line of more than kMaxTokensPerLine tokens.
 std::vector<Token> ScanLine(std::u16string_view line, const std::string& file, int lineNumber);
 
 // Splits text into lines at LF, CR LF or a lone CR.

@@ -58,4 +58,23 @@ struct Script {
 // One statement per line; "//" starts a comment. Throws Error(file, line, ...).
 Script ParseScript(std::u16string_view text, const std::string& file);
 
+// The top-level statements of a script, one at a time (a try block comes whole), so that
+// a long script is never held as one tree. The text must outlive the reader.
+class ScriptReader {
+public:
+    ScriptReader(std::u16string_view text, const std::string& file);
+    ~ScriptReader();
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+
+    // The next statement, or nullptr after the last. Throws Error(file, line, ...).
+    StmtPtr Next();
+    const std::string& file() const { return file_; }
+
+private:
+    struct Impl;
+    std::string file_;
+    std::unique_ptr<Impl> impl_;
+};
+
 } // namespace kf::rt
