@@ -3,23 +3,14 @@
 #include "kf/ejb/classreader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "kf/ejb/javapformat.h"
 #include "kf/ejb/process.h"
+#include "kf/support/files.h"
 
 namespace kf::ejb {
 namespace {
-
-// The whole file, or nullopt when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void RemoveQuietly(const std::string& path) {
     std::error_code ignored;
@@ -98,7 +89,8 @@ JavapOutcome ProcessJavapRunner::Describe(const std::string& javaName) {
     std::optional<int> exitCode =
         RunRedirected(JavapProgram(settings_), arguments, outputFile, errorFile);
     JavapOutcome outcome =
-        JavapOutcomeOf(javaName, exitCode, ReadWholeFile(outputFile), ReadWholeFile(errorFile));
+        JavapOutcomeOf(javaName, exitCode, kf::support::ReadWholeFile(outputFile),
+                       kf::support::ReadWholeFile(errorFile));
     RemoveQuietly(outputFile);
     RemoveQuietly(errorFile);
     return outcome;

@@ -14,7 +14,7 @@
 #include "fakeruntime.h"
 #include "kf/jvmhost/javavm.h"
 #include "kf/rt/exports.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::uddi::test {
 namespace {
@@ -25,7 +25,7 @@ jclass registryClass = nullptr;
 int registryPort = 0;
 
 std::u16string InquiryUrl(int port) {
-    return *rt::Utf8ToUtf16("http://127.0.0.1:" + std::to_string(port) + "/inquiry");
+    return *support::Utf8ToUtf16("http://127.0.0.1:" + std::to_string(port) + "/inquiry");
 }
 
 jstring JavaString(const char* text) {

@@ -2,29 +2,23 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "kf/draftora/modelfile.h"
 #include "kf/model/names.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/files.h"
+#include "kf/support/utf16.h"
 
 namespace kf::draftora {
 
 std::string ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return kf::support::ReadFile(file);
 }
 
 std::filesystem::path PathFrom(std::u16string_view text) {
 #ifdef _WIN32
     return std::filesystem::path(std::wstring(text.begin(), text.end()));
 #else
-    return std::filesystem::path(kf::rt::Utf16ToUtf8(text));
+    return std::filesystem::path(kf::support::Utf16ToUtf8(text));
 #endif
 }
 
@@ -110,7 +104,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
         for (const auto& p : model->packages)
             if (kf::model::EqualsNoCase(p->Field(u"Code").AsString(), code))
                 return p;
-        fail("no package " + kf::rt::Utf16ToUtf8(code));
+        fail("no package " + kf::support::Utf16ToUtf8(code));
         return nullptr;
     };
     if (step.verb == "open") {
@@ -132,7 +126,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
                 if (kf::model::EqualsNoCase(c->Field(u"Code").AsString(), a[i]))
                     found = c;
             if (!found)
-                fail("no class " + kf::rt::Utf16ToUtf8(a[i]));
+                fail("no class " + kf::support::Utf16ToUtf8(a[i]));
             sel.push_back(found);
         }
     } else if (step.verb == "ext") {
@@ -203,12 +197,7 @@ void Tool::SaveModel(const NodeRef& model, std::u16string_view file) {
     if (name.empty())
         throw std::runtime_error("The model has no file name");
     auto path = PathFrom(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::string text = WriteModel(*model);
-    out << text;
-    out.close();
-    if (!out)
-        throw std::runtime_error(path.string() + ": cannot be written");
+    kf::support::WriteFile(path, WriteModel(*model));
     model->fileName = name;
 }
 
@@ -259,7 +248,7 @@ void Tool::CallSink(std::u16string_view sinkProperty, std::u16string_view member
     try {
         r = sink->Invoke(member, InvokeKind::Call, a);
     } catch (const std::exception& e) {
-        r = InvokeResult::Fail(kf::rt::Utf8ToUtf16(e.what()).value_or(u""));
+        r = InvokeResult::Fail(kf::support::Utf8ToUtf16(e.what()).value_or(u""));
     }
     if (fixture_.journal)
         journal_.Record(u"callback " + std::u16string(sinkProperty), member, InvokeKind::Call, a,

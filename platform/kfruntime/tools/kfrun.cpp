@@ -11,6 +11,7 @@
 #include "kf/kfruntime/extension.h"
 #include "kf/kfruntime/interpreter.h"
 #include "kf/kfruntime/text.h"
+#include "kf/support/files.h"
 
 namespace {
 
@@ -44,12 +45,10 @@ int main(int argc, char** argv) {
         for (const auto& path : extensions)
             kf::rt::LoadExtension(runtime, path);
         kf::rt::LoadExportSources(runtime, sources);
-        std::ifstream in(scriptPath, std::ios::binary);
-        if (!in)
+        const auto text = kf::support::ReadWholeFile(scriptPath);
+        if (!text)
             throw kf::rt::Error(scriptPath, 0, "cannot be read");
-        std::ostringstream text;
-        text << in.rdbuf();
-        kf::rt::Script script = kf::rt::ParseScript(kf::rt::Widen(text.str()), scriptPath);
+        kf::rt::Script script = kf::rt::ParseScript(kf::rt::Widen(*text), scriptPath);
         kf::rt::Interpreter interpreter(runtime, std::cout);
         interpreter.Run(script);
     } catch (const kf::rt::UncaughtException& e) {
