@@ -33,33 +33,34 @@ std::optional<std::string> JavaHomeFromPath() {
     return std::nullopt;
 }
 
+class DlLoader : public LibraryLoader {
+public:
+    // A bare name is left to the loader's own search.
+    bool Present(const std::string& file) override {
+        return file.find('/') == std::string::npos || ::access(file.c_str(), R_OK) == 0;
+    }
+    void* Open(const std::string& file) override {
+        return ::dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    }
+    void* Find(void* library, const char* name) override { return ::dlsym(library, name); }
+    void Close(void* library) override { ::dlclose(library); }
+};
+
 std::optional<JvmEntryPoints> Load() {
-    std::vector<std::string> candidates;
-    if (const auto home = EnvironmentVariable("JAVA_HOME"); home && !home->empty()) {
-        candidates = JvmLibraryCandidates(*home);
-    }
-    if (const auto home = JavaHomeFromPath()) {
-        for (auto& c : JvmLibraryCandidates(*home))
-            candidates.push_back(c);
-    }
-    for (auto& c : JvmLibraryCandidates("/usr/lib/jvm/default-java"))
-        candidates.push_back(c);
+    std::vector<std::string> homes;
+    if (const auto home = JavaHomeFromPath())
+        homes.push_back(*home);
+    homes.push_back("/usr/lib/jvm/default-java");
+    auto candidates = JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), homes);
     candidates.push_back("libjvm.so");
-    for (const auto& c : candidates) {
-        if (c.find('/') != std::string::npos && ::access(c.c_str(), R_OK) != 0)
-            continue;
-        void* lib = ::dlopen(c.c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (lib == nullptr)
-            continue;
-        JvmEntryPoints e;
-        e.create = reinterpret_cast<CreateJavaVMProc>(::dlsym(lib, "JNI_CreateJavaVM"));
-        e.getCreated =
-            reinterpret_cast<GetCreatedJavaVMsProc>(::dlsym(lib, "JNI_GetCreatedJavaVMs"));
-        if (e.create != nullptr && e.getCreated != nullptr)
-            return e;
-        ::dlclose(lib);
-    }
-    return std::nullopt;
+    DlLoader loader;
+    const auto f = LoadFirstJvm(candidates, loader);
+    if (!f)
+        return std::nullopt;
+    JvmEntryPoints e;
+    e.create = reinterpret_cast<CreateJavaVMProc>(f->createJavaVM);
+    e.getCreated = reinterpret_cast<GetCreatedJavaVMsProc>(f->getCreatedJavaVMs);
+    return e;
 }
 
 } // namespace

@@ -42,31 +42,28 @@ std::vector<std::string> RegistryJavaHomes() {
     return homes;
 }
 
+class WinLoader : public LibraryLoader {
+public:
+    bool Present(const std::string& file) override {
+        return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    void* Open(const std::string& file) override { return LoadLibraryA(file.c_str()); }
+    void* Find(void* library, const char* name) override {
+        return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+    }
+    void Close(void* library) override { FreeLibrary(static_cast<HMODULE>(library)); }
+};
+
 std::optional<JvmEntryPoints> Load() {
-    std::vector<std::string> candidates;
-    if (const auto home = EnvironmentVariable("JAVA_HOME"); home && !home->empty()) {
-        candidates = JvmLibraryCandidates(*home);
-    }
-    for (const auto& home : RegistryJavaHomes()) {
-        for (auto& c : JvmLibraryCandidates(home))
-            candidates.push_back(c);
-    }
-    for (const auto& c : candidates) {
-        if (GetFileAttributesA(c.c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        HMODULE lib = LoadLibraryA(c.c_str());
-        if (lib == nullptr)
-            continue;
-        JvmEntryPoints e;
-        e.create = reinterpret_cast<CreateJavaVMProc>(
-            reinterpret_cast<void*>(GetProcAddress(lib, "JNI_CreateJavaVM")));
-        e.getCreated = reinterpret_cast<GetCreatedJavaVMsProc>(
-            reinterpret_cast<void*>(GetProcAddress(lib, "JNI_GetCreatedJavaVMs")));
-        if (e.create != nullptr && e.getCreated != nullptr)
-            return e;
-        FreeLibrary(lib);
-    }
-    return std::nullopt;
+    WinLoader loader;
+    const auto f = LoadFirstJvm(
+        JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), RegistryJavaHomes()), loader);
+    if (!f)
+        return std::nullopt;
+    JvmEntryPoints e;
+    e.create = reinterpret_cast<CreateJavaVMProc>(f->createJavaVM);
+    e.getCreated = reinterpret_cast<GetCreatedJavaVMsProc>(f->getCreatedJavaVMs);
+    return e;
 }
 
 } // namespace
