@@ -46,28 +46,21 @@ public:
     void Close(void* library) override { ::dlclose(library); }
 };
 
-std::optional<JvmEntryPoints> Load() {
+} // namespace
+
+std::vector<std::string> SystemJvmCandidates() {
     std::vector<std::string> homes;
     if (const auto home = JavaHomeFromPath())
         homes.push_back(*home);
     homes.push_back("/usr/lib/jvm/default-java");
     auto candidates = JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), homes);
     candidates.push_back("libjvm.so");
-    DlLoader loader;
-    const auto f = LoadFirstJvm(candidates, loader);
-    if (!f)
-        return std::nullopt;
-    JvmEntryPoints e;
-    e.create = reinterpret_cast<CreateJavaVMProc>(f->createJavaVM);
-    e.getCreated = reinterpret_cast<GetCreatedJavaVMsProc>(f->getCreatedJavaVMs);
-    return e;
+    return candidates;
 }
 
-} // namespace
-
-std::optional<JvmEntryPoints> LoadJvmLibrary() {
-    static const std::optional<JvmEntryPoints> loaded = Load();
-    return loaded;
+LibraryLoader& SystemLibraryLoader() {
+    static DlLoader loader;
+    return loader;
 }
 
 std::string OwnFolder() {

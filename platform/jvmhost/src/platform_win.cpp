@@ -54,23 +54,15 @@ public:
     void Close(void* library) override { FreeLibrary(static_cast<HMODULE>(library)); }
 };
 
-std::optional<JvmEntryPoints> Load() {
-    WinLoader loader;
-    const auto f = LoadFirstJvm(
-        JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), RegistryJavaHomes()), loader);
-    if (!f)
-        return std::nullopt;
-    JvmEntryPoints e;
-    e.create = reinterpret_cast<CreateJavaVMProc>(f->createJavaVM);
-    e.getCreated = reinterpret_cast<GetCreatedJavaVMsProc>(f->getCreatedJavaVMs);
-    return e;
-}
-
 } // namespace
 
-std::optional<JvmEntryPoints> LoadJvmLibrary() {
-    static const std::optional<JvmEntryPoints> loaded = Load();
-    return loaded;
+std::vector<std::string> SystemJvmCandidates() {
+    return JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), RegistryJavaHomes());
+}
+
+LibraryLoader& SystemLibraryLoader() {
+    static WinLoader loader;
+    return loader;
 }
 
 std::string OwnFolder() {
