@@ -1,6 +1,6 @@
 #include "kf/automation/automation.h"
 
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::automation {
 
@@ -70,7 +70,7 @@ AutomationError::AutomationError(std::u16string member, std::u16string descripti
       messageId_(description_.empty() ? kUnexpectedErrorId : 0) {
     if (description_.empty())
         description_ = kUnexpectedErrorText;
-    what_ = kf::rt::Utf16ToUtf8(member_) + ": " + kf::rt::Utf16ToUtf8(description_);
+    what_ = kf::support::Utf16ToUtf8(member_) + ": " + kf::support::Utf16ToUtf8(description_);
 }
 
 namespace {

@@ -3,27 +3,14 @@
 #include "kf/ejb/classreader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "kf/ejb/javapformat.h"
 #include "kf/ejb/privatefolder.h"
 #include "kf/ejb/process.h"
+#include "kf/support/files.h"
 
 namespace kf::ejb {
-namespace {
-
-// The whole file, or nullopt when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
-
 std::string CantGetInformation(const std::string& javaName) {
     return "Can't get information of " + javaName;
 }
@@ -98,7 +85,8 @@ JavapOutcome ProcessJavapRunner::Describe(const std::string& javaName) {
 
     std::optional<int> exitCode =
         RunRedirected(JavapProgram(settings_), arguments, outputFile.string(), errorFile.string());
-    return JavapOutcomeOf(javaName, exitCode, ReadWholeFile(outputFile), ReadWholeFile(errorFile));
+    return JavapOutcomeOf(javaName, exitCode, kf::support::ReadWholeFile(outputFile),
+                          kf::support::ReadWholeFile(errorFile));
 }
 
 std::string PrepareDescription(std::string text) {

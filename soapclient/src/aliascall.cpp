@@ -49,6 +49,44 @@ void ReadMarkerAndName(AliasScanner& scanner, Entry& entry) {
     entry.name = t.text;
 }
 
+// One entry of the parameter list from its first token `t`: the attribute list ("in" marks
+// the entry sent, "out" received), the type, the array marker and the name. An entry without
+// an attribute list starts with its type and is received only.
+Entry ReadEntry(AliasScanner& scanner, AliasToken t) {
+    Entry entry;
+    if (t.kind == K::LeftBracket) {
+        for (t = scanner.Next(); t.kind != K::RightBracket; t = scanner.Next()) {
+            if (t.kind == K::In)
+                entry.sent = true;
+            if (t.kind == K::Out)
+                entry.received = true;
+        }
+        entry.type = scanner.Next().text;
+    } else {
+        entry.received = true;
+        entry.type = t.text;
+    }
+    ReadMarkerAndName(scanner, entry);
+    return entry;
+}
+
+// Walks the parameter list: `visit` gets each entry with its index and a copy of its argument.
+// The list ends at ")" or at anything but "," after an entry; false when it does not open with
+// "(".
+template <class Visit> bool ForEachEntry(AliasScanner& scanner, rt::CallFrame* frame, Visit visit) {
+    if (scanner.Next().kind != K::LeftParen)
+        return false;
+    for (std::int32_t i = 0;; ++i) {
+        ValueSlot slot = ArgumentSlot(frame, i);
+        AliasToken t = scanner.Next();
+        if (t.kind == K::RightParen)
+            return true;
+        visit(i, ReadEntry(scanner, t), slot);
+        if (scanner.Next().kind != K::Comma)
+            return true;
+    }
+}
+
 void Decode(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, const Entry& entry,
             const easysoap::SOAPParameter& element, ValueSlot& slot) {
     if (element.IsNull())
@@ -103,68 +141,36 @@ AliasParts SplitAlias(std::u16string_view alias) {
 void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
                   std::u16string_view parameters, easysoap::SOAPMethod& method) {
     AliasScanner scanner(parameters);
-    if (scanner.Next().kind != K::LeftParen)
-        return;
-    for (std::int32_t i = 0;; ++i) {
-        ValueSlot slot = ArgumentSlot(frame, i);
-        AliasToken t = scanner.Next();
-        if (t.kind == K::RightParen)
+    ForEachEntry(scanner, frame, [&](std::int32_t, const Entry& entry, ValueSlot& slot) {
+        if (!entry.sent)
             return;
-        Entry entry;
-        for (t = scanner.Next(); t.kind != K::RightBracket; t = scanner.Next()) {
-            if (t.kind == K::In)
-                entry.sent = true;
+        easysoap::SOAPParameter& element = method.AddParameter("");
+        element.SetName(ToUtf8(entry.name), method.GetName().ns);
+        MarshalContext context{element,    runtime,          proxy, entry.type, slot,
+                               entry.form, entry.elementName};
+        try {
+            EncodeValue(context);
+        } catch (const NonXmlCharacter& e) {
+            throw easysoap::SOAPException("Parameter '" + ToUtf8(entry.name) + "' " + e.what());
         }
-        entry.type = scanner.Next().text;
-        ReadMarkerAndName(scanner, entry);
-        if (entry.sent) {
-            easysoap::SOAPParameter& element = method.AddParameter("");
-            element.SetName(ToUtf8(entry.name), method.GetName().ns);
-            MarshalContext context{element,    runtime,          proxy, entry.type, slot,
-                                   entry.form, entry.elementName};
-            try {
-                EncodeValue(context);
-            } catch (const NonXmlCharacter& e) {
-                throw easysoap::SOAPException("Parameter '" + ToUtf8(entry.name) + "' " + e.what());
-            }
-        }
-        if (scanner.Next().kind != K::Comma)
-            return;
-    }
+    });
 }
 
 void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
                   std::u16string_view parameters, const easysoap::SOAPResponse& response) {
     const easysoap::SOAPParameter& result = response.GetMethod();
     AliasScanner scanner(parameters);
-    if (scanner.Next().kind != K::LeftParen)
-        return;
-    for (std::int32_t i = 0;; ++i) {
-        ValueSlot slot = ArgumentSlot(frame, i);
-        AliasToken t = scanner.Next();
-        if (t.kind == K::RightParen)
-            break;
-        Entry entry;
-        if (t.kind == K::LeftBracket) {
-            for (t = scanner.Next(); t.kind != K::RightBracket; t = scanner.Next()) {
-                if (t.kind == K::Out)
-                    entry.received = true;
+    const bool listed =
+        ForEachEntry(scanner, frame, [&](std::int32_t i, const Entry& entry, ValueSlot& slot) {
+            if (entry.received) {
+                Decode(runtime, proxy, entry, result.GetParameter(ToUtf8(entry.name)), slot);
+            } else {
+                slot.type = rt::ValueType::None;
             }
-            entry.type = scanner.Next().text;
-        } else {
-            entry.received = true;
-            entry.type = t.text;
-        }
-        ReadMarkerAndName(scanner, entry);
-        if (entry.received) {
-            Decode(runtime, proxy, entry, result.GetParameter(ToUtf8(entry.name)), slot);
-        } else {
-            slot.type = rt::ValueType::None;
-        }
-        WriteValue(Argument(frame, i), slot);
-        if (scanner.Next().kind != K::Comma)
-            break;
-    }
+            WriteValue(Argument(frame, i), slot);
+        });
+    if (!listed)
+        return;
 
     Entry ret;
     rt::ScriptValue* value = frame ? frame->GetReturnValue() : nullptr;

@@ -1,6 +1,6 @@
 #include "kf/soap/text.h"
 
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::soap {
 
@@ -34,14 +34,14 @@ std::string ToUtf8(std::u16string_view text) {
     std::string out(text.size(), '\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] >= 0x80)
-            return rt::Utf16ToUtf8(text);
+            return support::Utf16ToUtf8(text);
         out[i] = static_cast<char>(text[i]);
     }
     return out;
 }
 
 std::u16string FromUtf8(std::string_view text) {
-    if (auto converted = rt::Utf8ToUtf16(text))
+    if (auto converted = support::Utf8ToUtf16(text))
         return *converted;
     // Malformed bytes in a message must not hide the rest of it.
     std::u16string out;

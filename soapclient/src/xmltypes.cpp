@@ -10,11 +10,11 @@
 #include "kf/easysoap/soapbase64.h"
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
-#include "kf/rt/utf16.h"
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/scalartext.h"
 #include "kf/soap/text.h"
 #include "kf/soap/xmlcontent.h"
+#include "kf/support/utf16.h"
 
 namespace kf::soap {
 namespace {
@@ -180,7 +180,7 @@ std::string StringToText(rt::RuntimeContext* runtime, const ValueSlot& slot) {
     return ToUtf8(text);
 }
 void StringFromText(rt::RuntimeContext* runtime, std::string_view text, ValueSlot& slot) {
-    const auto utf16 = rt::Utf8ToUtf16(text);
+    const auto utf16 = support::Utf8ToUtf16(text);
     if (!utf16)
         Fail("Can't convert UTF8 to UCS");
     slot.type = rt::ValueType::String;

@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 #include "kf/uddi/uddiproxyobject.h"
 
 namespace kf::uddi {
@@ -14,7 +14,7 @@ namespace {
 class PosixLoader final : public HostLibraryLoader {
 public:
     void* Load(const char16_t* fileName) const override {
-        const std::string name = rt::Utf16ToUtf8(fileName);
+        const std::string name = support::Utf16ToUtf8(fileName);
         return ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     void* Symbol(void* library, const char* name) const override { return ::dlsym(library, name); }

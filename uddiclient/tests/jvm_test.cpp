@@ -16,7 +16,7 @@
 #include "fakeruntime.h"
 #include "kf/jvmhost/javavm.h"
 #include "kf/rt/exports.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 #include "loopbackserver.h"
 
 namespace kf::uddi::test {
@@ -41,7 +41,7 @@ std::string LastFailure() {
 }
 
 std::u16string InquiryUrl(int port) {
-    return *rt::Utf8ToUtf16("http://127.0.0.1:" + std::to_string(port) + "/inquiry");
+    return *support::Utf8ToUtf16("http://127.0.0.1:" + std::to_string(port) + "/inquiry");
 }
 
 jstring JavaString(const char* text) {
@@ -367,7 +367,7 @@ TEST_F(JvmTest, BrokenAnswersGiveMinusOneWithTheirReasonInTheLog) {
         SCOPED_TRACE(c.name);
         soaptest::LoopbackServer registry;
         registry.SetDefault(c.response);
-        ASSERT_EQ(proxy.SetUrl(*rt::Utf8ToUtf16(registry.Url("/inquiry"))), 1);
+        ASSERT_EQ(proxy.SetUrl(*kf::support::Utf8ToUtf16(registry.Url("/inquiry"))), 1);
         const auto s = proxy.Find(2, u"acme");
         EXPECT_EQ(s.result, -1);
         EXPECT_FALSE(s.count.has_value());

@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "kf/model/registrar.h"
+#include "kf/support/littleendian.h"
 #include "registrysnapshot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    const std::u16string text = kf::support::Utf16LeUnits({data, size});
     const kf::model::Replacements map{{u"MODULE", u"C:\\O'x\\m.dll"}, {u"v", u"1"}};
     auto parsed = kf::model::ParseScript(text, map);
     if (parsed.script) {

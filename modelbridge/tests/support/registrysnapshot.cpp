@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kf/model/classtable.h"
+#include "kf/support/utf16.h"
 
 namespace kf::model::testing {
 namespace {
@@ -87,20 +88,7 @@ void DumpKey(RegistryReader& registry, RegistryRoot root, const std::u16string& 
 } // namespace
 
 std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else { // surrogates are not expected in registry names here
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return kf::support::Utf16ToUtf8(text);
 }
 
 std::u16string FromAscii(std::string_view text) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kf/draftora/tool.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::draftora {
 
@@ -13,7 +13,7 @@ std::string EnvVar(const char* name) {
 }
 
 std::filesystem::path PathFrom(std::u16string_view text) {
-    return std::filesystem::path(kf::rt::Utf16ToUtf8(text));
+    return std::filesystem::path(kf::support::Utf16ToUtf8(text));
 }
 
 } // namespace kf::draftora

@@ -5,39 +5,15 @@
 
 #include "kf/draftora/node.h"
 #include "kf/draftora/tool.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/quoting.h"
+#include "kf/support/utf16.h"
 
 namespace kf::draftora {
 
 using kf::automation::InvokeKind;
 using kf::automation::InvokeResult;
 using kf::automation::Value;
-
-std::string Quote(std::u16string_view text) {
-    std::string out = "\"";
-    for (char c : kf::rt::Utf16ToUtf8(text)) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+using kf::support::Quote;
 
 std::string FormatValue(const Value& v) {
     switch (v.kind()) {
@@ -58,7 +34,7 @@ std::string FormatValue(const Value& v) {
     if (!object)
         return "null";
     if (auto node = std::dynamic_pointer_cast<Node>(object))
-        return kf::rt::Utf16ToUtf8(node->Describe());
+        return kf::support::Utf16ToUtf8(node->Describe());
     return "object";
 }
 
@@ -68,7 +44,8 @@ Journal::Journal() {
 
 void Journal::Record(const std::u16string& object, std::u16string_view member, InvokeKind kind,
                      std::span<const Value> args, const InvokeResult& result) {
-    std::string line = kf::rt::Utf16ToUtf8(object) + "." + kf::rt::Utf16ToUtf8(member) + " ";
+    std::string line =
+        kf::support::Utf16ToUtf8(object) + "." + kf::support::Utf16ToUtf8(member) + " ";
     line += kind == InvokeKind::Get ? "get" : kind == InvokeKind::Put ? "put" : "call";
     line += "(";
     for (std::size_t i = 0; i < args.size(); ++i)

@@ -6,7 +6,7 @@
 #include "kf/automation/names.h"
 #include "kf/draftora/modelfile.h"
 #include "kf/draftora/tool.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::draftora {
 namespace {
@@ -102,7 +102,8 @@ InvokeResult OpenModel(Node& n, InvokeKind, Args a) {
     try {
         return Ok(Obj(n.tool().OpenModel(Arg(a, 0).AsString())));
     } catch (const std::exception& e) {
-        return InvokeResult::Fail(kf::rt::Utf8ToUtf16(e.what()).value_or(u"Cannot open model"));
+        return InvokeResult::Fail(
+            kf::support::Utf8ToUtf16(e.what()).value_or(u"Cannot open model"));
     }
 }
 InvokeResult CreateModel(Node& n, InvokeKind, Args a) {
@@ -144,7 +145,8 @@ InvokeResult Save(Node& n, InvokeKind, Args a) {
         n.tool().SaveModel(n.shared_from_this(), Arg(a, 0).AsString());
         return Ok(Value(true));
     } catch (const std::exception& e) {
-        return InvokeResult::Fail(kf::rt::Utf8ToUtf16(e.what()).value_or(u"Cannot save model"));
+        return InvokeResult::Fail(
+            kf::support::Utf8ToUtf16(e.what()).value_or(u"Cannot save model"));
     }
 }
 InvokeResult Classes(Node& n, InvokeKind, Args) {
@@ -286,7 +288,8 @@ InvokeResult AddDocument(Node& n, InvokeKind, Args a) {
         docs.insert(docs.begin() + static_cast<std::ptrdiff_t>(std::min(pos, docs.size())), doc);
         return Ok(Obj(doc));
     } catch (const std::exception& e) {
-        return InvokeResult::Fail(kf::rt::Utf8ToUtf16(e.what()).value_or(u"Cannot open model"));
+        return InvokeResult::Fail(
+            kf::support::Utf8ToUtf16(e.what()).value_or(u"Cannot open model"));
     }
 }
 InvokeResult WorkspaceClose(Node& n, InvokeKind, Args) {

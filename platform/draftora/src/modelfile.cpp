@@ -8,10 +8,14 @@
 #include "kf/draftora/fixture.h"
 #include "kf/draftora/journal.h"
 #include "kf/draftora/tool.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/lines.h"
+#include "kf/support/quoting.h"
+#include "kf/support/utf16.h"
 
 namespace kf::draftora {
 namespace {
+
+using kf::support::Quote;
 
 constexpr std::string_view kMagic = "draftora-model";
 
@@ -32,22 +36,15 @@ struct Reader {
 
     Value ParseValue(std::string_view s, std::size_t& i) const {
         if (i < s.size() && s[i] == '"') {
-            std::size_t start = i;
-            ++i;
-            while (i < s.size() && s[i] != '"') {
-                if (s[i] == '\\')
-                    ++i;
-                ++i;
-            }
-            if (i >= s.size())
-                Fail("unterminated quoted text");
-            ++i;
+            std::optional<std::u16string> text;
             try {
-                auto words = SplitWords(s.substr(start, i - start));
-                return Value(words.empty() ? std::u16string() : words[0]);
+                text = kf::support::Utf8ToUtf16(kf::support::Unquote(s, i));
             } catch (const std::invalid_argument& e) {
                 Fail(e.what());
             }
+            if (!text)
+                Fail("text is not UTF-8");
+            return Value(std::move(*text));
         }
         std::size_t start = i;
         while (i < s.size() && s[i] != ' ')
@@ -120,7 +117,7 @@ struct PendingSymbol {
 };
 
 std::string KeyText(const std::u16string& key) {
-    return kf::rt::Utf16ToUtf8(key);
+    return kf::support::Utf16ToUtf8(key);
 }
 
 void WriteFields(std::string& out, const Node& n, std::int32_t id) {
@@ -148,17 +145,9 @@ void WriteExts(std::string& out, const Node& n, const std::string& pad) {
 NodeRef ReadModel(Tool& tool, std::string_view text, const std::string& file) {
     Reader r{file};
     std::vector<Line> lines;
-    std::size_t pos = 0;
     bool sawMagic = false;
-    while (pos < text.size()) {
-        auto end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view s = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (auto s : kf::support::SplitLines(text)) {
         ++r.number;
-        if (!s.empty() && s.back() == '\r')
-            s.remove_suffix(1);
         auto first = s.find_first_not_of(' ');
         if (first == std::string_view::npos || s[first] == '#')
             continue;
@@ -254,7 +243,7 @@ NodeRef ReadModel(Tool& tool, std::string_view text, const std::string& file) {
             } else if (l.keyword == "symbol") {
                 r.Fail("a symbol takes only ref=");
             } else {
-                node->SetField(kf::rt::Utf8ToUtf16(k).value_or(u""), v);
+                node->SetField(kf::support::Utf8ToUtf16(k).value_or(u""), v);
             }
         }
         if (id) {

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "kf/automation/names.h"
 #include "kf/draftora/modelfile.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/files.h"
+#include "kf/support/utf16.h"
 
 namespace kf::draftora {
 
 std::string ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return kf::support::ReadFile(file);
 }
 
 Tool::Tool() {
@@ -102,7 +96,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
         for (const auto& p : model->packages)
             if (kf::automation::EqualsNoCase(p->Field(u"Code").AsString(), code))
                 return p;
-        fail("no package " + kf::rt::Utf16ToUtf8(code));
+        fail("no package " + kf::support::Utf16ToUtf8(code));
         return nullptr;
     };
     if (step.verb == "open") {
@@ -124,7 +118,7 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
                 if (kf::automation::EqualsNoCase(c->Field(u"Code").AsString(), a[i]))
                     found = c;
             if (!found)
-                fail("no class " + kf::rt::Utf16ToUtf8(a[i]));
+                fail("no class " + kf::support::Utf16ToUtf8(a[i]));
             sel.push_back(found);
         }
     } else if (step.verb == "ext") {
@@ -195,12 +189,7 @@ void Tool::SaveModel(const NodeRef& model, std::u16string_view file) {
     if (name.empty())
         throw std::runtime_error("The model has no file name");
     auto path = PathFrom(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::string text = WriteModel(*model);
-    out << text;
-    out.close();
-    if (!out)
-        throw std::runtime_error(path.string() + ": cannot be written");
+    kf::support::WriteFile(path, WriteModel(*model));
     model->fileName = name;
 }
 
@@ -252,7 +241,7 @@ void Tool::CallSink(std::u16string_view sinkProperty, std::u16string_view member
     try {
         r = sink->Invoke(member, InvokeKind::Call, a);
     } catch (const std::exception& e) {
-        r = InvokeResult::Fail(kf::rt::Utf8ToUtf16(e.what()).value_or(u""));
+        r = InvokeResult::Fail(kf::support::Utf8ToUtf16(e.what()).value_or(u""));
     }
     if (fixture_.journal)
         journal_.Record(u"callback " + std::u16string(sinkProperty), member, InvokeKind::Call, a,

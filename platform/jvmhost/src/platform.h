@@ -5,6 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "kf/jvmhost/vmsetup.h"
 
 namespace kf::jvmhost {
 
@@ -19,6 +22,10 @@ struct JvmEntryPoints {
 // Loads the JVM library of the JDK or JRE on the machine (JAVA_HOME first); nothing when
 // none can be found or loaded. The library stays loaded for the life of the process.
 std::optional<JvmEntryPoints> LoadJvmLibrary();
+
+// The system's side of that: its JVM library candidates, most likely first, and its loader.
+std::vector<std::string> SystemJvmCandidates();
+LibraryLoader& SystemLibraryLoader();
 
 // The folder of the host library itself, where the companion jar is shipped.
 std::string OwnFolder();

@@ -33,40 +33,34 @@ std::optional<std::string> JavaHomeFromPath() {
     return std::nullopt;
 }
 
-std::optional<JvmEntryPoints> Load() {
-    std::vector<std::string> candidates;
-    if (const auto home = EnvironmentVariable("JAVA_HOME"); home && !home->empty()) {
-        candidates = JvmLibraryCandidates(*home);
+class DlLoader : public LibraryLoader {
+public:
+    // A bare name is left to the loader's own search.
+    bool Present(const std::string& file) override {
+        return file.find('/') == std::string::npos || ::access(file.c_str(), R_OK) == 0;
     }
-    if (const auto home = JavaHomeFromPath()) {
-        for (auto& c : JvmLibraryCandidates(*home))
-            candidates.push_back(c);
+    void* Open(const std::string& file) override {
+        return ::dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
     }
-    for (auto& c : JvmLibraryCandidates("/usr/lib/jvm/default-java"))
-        candidates.push_back(c);
-    candidates.push_back("libjvm.so");
-    for (const auto& c : candidates) {
-        if (c.find('/') != std::string::npos && ::access(c.c_str(), R_OK) != 0)
-            continue;
-        void* lib = ::dlopen(c.c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (lib == nullptr)
-            continue;
-        JvmEntryPoints e;
-        e.create = reinterpret_cast<CreateJavaVMProc>(::dlsym(lib, "JNI_CreateJavaVM"));
-        e.getCreated =
-            reinterpret_cast<GetCreatedJavaVMsProc>(::dlsym(lib, "JNI_GetCreatedJavaVMs"));
-        if (e.create != nullptr && e.getCreated != nullptr)
-            return e;
-        ::dlclose(lib);
-    }
-    return std::nullopt;
-}
+    void* Find(void* library, const char* name) override { return ::dlsym(library, name); }
+    void Close(void* library) override { ::dlclose(library); }
+};
 
 } // namespace
 
-std::optional<JvmEntryPoints> LoadJvmLibrary() {
-    static const std::optional<JvmEntryPoints> loaded = Load();
-    return loaded;
+std::vector<std::string> SystemJvmCandidates() {
+    std::vector<std::string> homes;
+    if (const auto home = JavaHomeFromPath())
+        homes.push_back(*home);
+    homes.push_back("/usr/lib/jvm/default-java");
+    auto candidates = JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), homes);
+    candidates.push_back("libjvm.so");
+    return candidates;
+}
+
+LibraryLoader& SystemLibraryLoader() {
+    static DlLoader loader;
+    return loader;
 }
 
 std::string OwnFolder() {

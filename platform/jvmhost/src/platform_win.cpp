@@ -42,38 +42,27 @@ std::vector<std::string> RegistryJavaHomes() {
     return homes;
 }
 
-std::optional<JvmEntryPoints> Load() {
-    std::vector<std::string> candidates;
-    if (const auto home = EnvironmentVariable("JAVA_HOME"); home && !home->empty()) {
-        candidates = JvmLibraryCandidates(*home);
+class WinLoader : public LibraryLoader {
+public:
+    bool Present(const std::string& file) override {
+        return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
-    for (const auto& home : RegistryJavaHomes()) {
-        for (auto& c : JvmLibraryCandidates(home))
-            candidates.push_back(c);
+    void* Open(const std::string& file) override { return LoadLibraryA(file.c_str()); }
+    void* Find(void* library, const char* name) override {
+        return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
     }
-    for (const auto& c : candidates) {
-        if (GetFileAttributesA(c.c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        HMODULE lib = LoadLibraryA(c.c_str());
-        if (lib == nullptr)
-            continue;
-        JvmEntryPoints e;
-        e.create = reinterpret_cast<CreateJavaVMProc>(
-            reinterpret_cast<void*>(GetProcAddress(lib, "JNI_CreateJavaVM")));
-        e.getCreated = reinterpret_cast<GetCreatedJavaVMsProc>(
-            reinterpret_cast<void*>(GetProcAddress(lib, "JNI_GetCreatedJavaVMs")));
-        if (e.create != nullptr && e.getCreated != nullptr)
-            return e;
-        FreeLibrary(lib);
-    }
-    return std::nullopt;
-}
+    void Close(void* library) override { FreeLibrary(static_cast<HMODULE>(library)); }
+};
 
 } // namespace
 
-std::optional<JvmEntryPoints> LoadJvmLibrary() {
-    static const std::optional<JvmEntryPoints> loaded = Load();
-    return loaded;
+std::vector<std::string> SystemJvmCandidates() {
+    return JvmLibraryCandidates(EnvironmentVariable("JAVA_HOME"), RegistryJavaHomes());
+}
+
+LibraryLoader& SystemLibraryLoader() {
+    static WinLoader loader;
+    return loader;
 }
 
 std::string OwnFolder() {

@@ -39,6 +39,34 @@ std::vector<std::string> JvmLibraryCandidates(const std::string& javaHome) {
 #endif
 }
 
+std::vector<std::string> JvmLibraryCandidates(const std::optional<std::string>& javaHome,
+                                              const std::vector<std::string>& otherHomes) {
+    std::vector<std::string> candidates;
+    if (javaHome)
+        candidates = JvmLibraryCandidates(*javaHome);
+    for (const auto& home : otherHomes)
+        for (auto& c : JvmLibraryCandidates(home))
+            candidates.push_back(std::move(c));
+    return candidates;
+}
+
+std::optional<JvmFunctions> LoadFirstJvm(const std::vector<std::string>& candidates,
+                                         LibraryLoader& loader) {
+    for (const auto& c : candidates) {
+        if (!loader.Present(c))
+            continue;
+        void* library = loader.Open(c);
+        if (library == nullptr)
+            continue;
+        JvmFunctions f{loader.Find(library, "JNI_CreateJavaVM"),
+                       loader.Find(library, "JNI_GetCreatedJavaVMs")};
+        if (f.createJavaVM != nullptr && f.getCreatedJavaVMs != nullptr)
+            return f;
+        loader.Close(library);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> VmOptions(const std::string& companionJar,
                                    const std::optional<std::string>& classPathVariable,
                                    const std::optional<std::string>& extraOptions) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::kfhost {
 

@@ -2,61 +2,14 @@
 
 #include <map>
 
-#include "kf/rt/utf16.h"
+#include "kf/support/lines.h"
+#include "kf/support/utf16.h"
+#include "kf/support/words.h"
 
 namespace kf::kfhost {
 
 ScenarioError::ScenarioError(const std::string& file, int line, const std::string& message)
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
-
-std::vector<std::u16string> Words(std::string_view line) {
-    std::vector<std::u16string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
-            ++i;
-            continue;
-        }
-        std::string w;
-        if (line[i] == '"') {
-            bool closed = false;
-            for (++i; i < line.size();) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c != '\\') {
-                    w += c;
-                    continue;
-                }
-                if (i >= line.size())
-                    break;
-                char e = line[i++];
-                if (e == '"' || e == '\\')
-                    w += e;
-                else if (e == 'n')
-                    w += '\n';
-                else if (e == 'r')
-                    w += '\r';
-                else if (e == 't')
-                    w += '\t';
-                else
-                    throw std::invalid_argument(std::string("unknown escape \\") + e);
-            }
-            if (!closed)
-                throw std::invalid_argument("unterminated quoted text");
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-                w += line[i++];
-        }
-        auto u = kf::rt::Utf8ToUtf16(w);
-        if (!u)
-            throw std::invalid_argument("text is not UTF-8");
-        out.push_back(std::move(*u));
-    }
-    return out;
-}
 
 namespace {
 
@@ -132,19 +85,11 @@ bool ValidPath(const std::u16string& path) {
 std::vector<Step> ParseScenario(std::string_view text, const std::string& file) {
     std::vector<Step> steps;
     int number = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (auto line : kf::support::SplitLines(text)) {
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         std::vector<std::u16string> w;
         try {
-            w = Words(line);
+            w = kf::support::SplitWordsUtf16(line);
         } catch (const std::invalid_argument& e) {
             throw ScenarioError(file, number, e.what());
         }
@@ -152,7 +97,7 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
             continue;
         Step s;
         s.line = number;
-        s.verb = kf::rt::Utf16ToUtf8(w[0]);
+        s.verb = kf::support::Utf16ToUtf8(w[0]);
         s.args.assign(w.begin() + 1, w.end());
         auto it = Forms().find(s.verb);
         if (it == Forms().end())
@@ -160,7 +105,7 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
         if (s.args.size() < it->second.min || s.args.size() > it->second.max)
             throw ScenarioError(file, number, std::string("expected: ") + it->second.usage);
         if (s.verb == "dialog") {
-            auto action = kf::rt::Utf16ToUtf8(s.args[0]);
+            auto action = kf::support::Utf16ToUtf8(s.args[0]);
             auto d = DialogForms().find(action);
             if (d == DialogForms().end())
                 throw ScenarioError(file, number, "unknown dialog step '" + action + "'");
@@ -175,7 +120,8 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
         }
         if ((s.verb == "command" || s.verb == "notify") && !IsNumber(s.args[0]))
             throw ScenarioError(file, number,
-                                "expected a number, not '" + kf::rt::Utf16ToUtf8(s.args[0]) + "'");
+                                "expected a number, not '" + kf::support::Utf16ToUtf8(s.args[0]) +
+                                    "'");
         if (s.verb == "state" && !IsNumber(s.args[1]))
             throw ScenarioError(file, number, "expected a command number");
         if (s.verb == "setting" && s.args[0] != u"dword" && s.args[0] != u"string")

@@ -1,6 +1,5 @@
 #include "kf/kfruntime/exportsource.h"
 
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "kf/kfruntime/errors.h"
 #include "kf/kfruntime/runtime.h"
 #include "kf/kfruntime/text.h"
+#include "kf/support/files.h"
 
 namespace kf::rt {
 namespace {
@@ -51,12 +51,10 @@ void ReadFields(LineReader& r, ClassDef& cls) {
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = kf::support::ReadWholeFile(path);
+    if (!bytes)
         throw Error(path, 0, "cannot be read");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return std::move(*bytes);
 }
 
 } // namespace

@@ -3,16 +3,6 @@
 #include "kf/kfruntime/runtime.h"
 
 namespace kf::rt {
-namespace {
-
-template <class T> T Read(const Value& v, ValueType t) {
-    if (v.null || v.isArray || v.type != t)
-        return T{};
-    const T* p = std::get_if<T>(&v.data);
-    return p != nullptr ? *p : T{};
-}
-
-} // namespace
 
 ValueType BoundValue::GetType() {
     if (declared_.type == ValueType::Any && !declared_.isArray) {
@@ -54,28 +44,28 @@ Status BoundValue::PutHandle(Handle h, ValueType type) {
 }
 
 std::int16_t BoundValue::GetInt() {
-    return Read<std::int16_t>(*target_, ValueType::Int);
+    return ScalarData<std::int16_t>(*target_, ValueType::Int);
 }
 std::uint16_t BoundValue::GetUInt() {
-    return Read<std::uint16_t>(*target_, ValueType::UInt);
+    return ScalarData<std::uint16_t>(*target_, ValueType::UInt);
 }
 bool BoundValue::GetBoolean() {
-    return Read<bool>(*target_, ValueType::Boolean);
+    return ScalarData<bool>(*target_, ValueType::Boolean);
 }
 std::int32_t BoundValue::GetLong() {
-    return Read<std::int32_t>(*target_, ValueType::Long);
+    return ScalarData<std::int32_t>(*target_, ValueType::Long);
 }
 std::uint32_t BoundValue::GetULong() {
-    return Read<std::uint32_t>(*target_, ValueType::ULong);
+    return ScalarData<std::uint32_t>(*target_, ValueType::ULong);
 }
 float BoundValue::GetReal() {
-    return Read<float>(*target_, ValueType::Real);
+    return ScalarData<float>(*target_, ValueType::Real);
 }
 double BoundValue::GetDouble() {
-    return Read<double>(*target_, ValueType::Double);
+    return ScalarData<double>(*target_, ValueType::Double);
 }
 std::int64_t BoundValue::GetLongLong() {
-    return Read<std::int64_t>(*target_, ValueType::LongLong);
+    return ScalarData<std::int64_t>(*target_, ValueType::LongLong);
 }
 DecimalHandle BoundValue::GetDecimal() {
     return rt_.HandleFor(*target_, ValueType::Decimal);

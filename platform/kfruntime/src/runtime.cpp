@@ -16,13 +16,6 @@ constexpr int kMaxCallDepth = 64;
 
 const std::uint8_t kNoBytes[1] = {0};
 
-template <class T> T Read(const Value& v, ValueType t) {
-    if (v.null || v.isArray || v.type != t)
-        return T{};
-    const T* p = std::get_if<T>(&v.data);
-    return p != nullptr ? *p : T{};
-}
-
 } // namespace
 
 Runtime::Runtime() {
@@ -592,7 +585,7 @@ bool Runtime::IsFieldObject(ClassHandle cls, FieldId field) {
 template <class T> T Runtime::ReadField(ObjectHandle o, FieldId f, bool& isNull, ValueType t) {
     Slot s = FieldSlot(o, f);
     isNull = s.value == nullptr || s.value->null;
-    return s.value != nullptr ? Read<T>(*s.value, t) : T{};
+    return s.value != nullptr ? ScalarData<T>(*s.value, t) : T{};
 }
 
 Handle Runtime::ReadFieldHandle(ObjectHandle o, FieldId f, bool& isNull, ValueType t) {
@@ -811,7 +804,7 @@ Status Runtime::SetArrayItemNull(ArrayHandle array, Index index) {
 template <class T> T Runtime::ReadItem(ArrayHandle a, Index i, bool& isNull, ValueType t) {
     Slot s = ItemSlot(a, i, false);
     isNull = s.value == nullptr || s.value->null;
-    return s.value != nullptr ? Read<T>(*s.value, t) : T{};
+    return s.value != nullptr ? ScalarData<T>(*s.value, t) : T{};
 }
 
 Handle Runtime::ReadItemHandle(ArrayHandle a, Index i, bool& isNull, ValueType t) {

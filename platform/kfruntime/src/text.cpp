@@ -1,6 +1,6 @@
 #include "kf/kfruntime/text.h"
 
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::rt {
 
@@ -28,11 +28,11 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 std::string Narrow(std::u16string_view text) {
-    return Utf16ToUtf8(text);
+    return kf::support::Utf16ToUtf8(text);
 }
 
 std::u16string Widen(std::string_view text) {
-    if (auto wide = Utf8ToUtf16(text))
+    if (auto wide = kf::support::Utf8ToUtf16(text))
         return std::move(*wide);
     // Not UTF-8: keep each byte as its own code unit (Latin-1) so nothing is dropped.
     std::u16string out;

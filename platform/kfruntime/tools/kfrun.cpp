@@ -12,6 +12,7 @@
 #include "kf/kfruntime/extension.h"
 #include "kf/kfruntime/interpreter.h"
 #include "kf/kfruntime/text.h"
+#include "kf/support/files.h"
 
 namespace {
 

@@ -4,31 +4,19 @@
 #include <stdexcept>
 
 #include "kf/automation/names.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/quoting.h"
+#include "kf/support/utf16.h"
 
 namespace kf::pluginhost {
 
 using kf::automation::FoldCase;
 
 std::string Utf8(std::u16string_view s) {
-    return kf::rt::Utf16ToUtf8(s);
+    return kf::support::Utf16ToUtf8(s);
 }
 
 std::string QuoteText(std::u16string_view s) {
-    std::string out = "\"";
-    for (char c : Utf8(s)) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
-    }
-    return out + "\"";
+    return kf::support::Quote(s);
 }
 
 void Transcript::Add(const std::string& source, const std::string& text) {
@@ -161,7 +149,7 @@ std::u16string HostServices::CreateLibraryWithObject(std::u16string_view target,
         lib.Save();
         return {};
     } catch (const std::exception& e) {
-        return kf::rt::Utf8ToUtf16(e.what()).value_or(u"error");
+        return kf::support::Utf8ToUtf16(e.what()).value_or(u"error");
     }
 }
 
@@ -249,8 +237,9 @@ Target* HostServices::OpenTarget(std::u16string_view path, bool attach) {
                 *it->second.target = std::move(t);
             it->second.stamp = stamp;
         } catch (const std::exception& e) {
-            transcript_.Add("host", verb + QuoteText(path) + " -> error " +
-                                        QuoteText(kf::rt::Utf8ToUtf16(e.what()).value_or(u"")));
+            transcript_.Add("host",
+                            verb + QuoteText(path) + " -> error " +
+                                QuoteText(kf::support::Utf8ToUtf16(e.what()).value_or(u"")));
             return nullptr;
         }
     }

@@ -1,128 +1,41 @@
 #include "kf/pluginhost/store.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 
 #include "kf/automation/names.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/files.h"
+#include "kf/support/lines.h"
+#include "kf/support/quoting.h"
+#include "kf/support/utf16.h"
 
 namespace kf::pluginhost {
 namespace {
 
 using kf::automation::EqualsNoCase;
 using kf::automation::FoldCase;
+using kf::support::Quote;
+using kf::support::ReadFile;
+using kf::support::WriteFile;
 
 std::u16string U16(std::string_view s) {
-    return kf::rt::Utf8ToUtf16(s).value_or(u"");
+    return kf::support::Utf8ToUtf16(s).value_or(u"");
 }
 std::string U8(std::u16string_view s) {
-    return kf::rt::Utf16ToUtf8(s);
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(file.string() + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw std::runtime_error(file.string() + ": cannot be written");
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        out.push_back(line);
-        pos = end + 1;
-    }
-    return out;
-}
-
-// Quoted texts: backslash escapes \\ \" \r \n \t.
-std::string Quote(std::u16string_view text) {
-    std::string out = "\"";
-    for (char c : U8(text)) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
+    return kf::support::Utf16ToUtf8(s);
 }
 
 // Reads a quoted text at `i`; nullopt with `error` set when malformed.
 std::optional<std::u16string> Unquote(std::string_view s, std::size_t& i, std::string& error) {
-    if (i >= s.size() || s[i] != '"') {
-        error = "expected a quoted text";
+    try {
+        auto u = kf::support::Utf8ToUtf16(kf::support::Unquote(s, i));
+        if (!u)
+            error = "text is not UTF-8";
+        return u;
+    } catch (const std::invalid_argument& e) {
+        error = e.what();
         return std::nullopt;
     }
-    std::string out;
-    for (++i; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '"') {
-            ++i;
-            auto u = kf::rt::Utf8ToUtf16(out);
-            if (!u)
-                error = "text is not UTF-8";
-            return u;
-        }
-        if (c == '\\') {
-            if (++i >= s.size())
-                break;
-            switch (s[i]) {
-            case '\\':
-            case '"':
-                out += s[i];
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            default:
-                error = std::string("unknown escape \\") + s[i];
-                return std::nullopt;
-            }
-            continue;
-        }
-        out += c;
-    }
-    error = "unterminated quoted text";
-    return std::nullopt;
 }
 
 void SkipBlanks(std::string_view s, std::size_t& i) {
@@ -162,7 +75,7 @@ Library Library::Parse(std::string_view text, const std::string& file) {
     Library lib{std::filesystem::path(file)};
     int number = 0;
     bool header = false;
-    for (auto line : Lines(text)) {
+    for (auto line : kf::support::SplitLines(text)) {
         ++number;
         std::size_t i = 0;
         SkipBlanks(line, i);
@@ -237,7 +150,7 @@ Target Target::Parse(std::string_view text, const std::string& file, std::filesy
     t.file_ = std::move(path);
     int number = 0;
     bool header = false;
-    for (auto line : Lines(text)) {
+    for (auto line : kf::support::SplitLines(text)) {
         ++number;
         if (!header) {
             if (line.rfind("Save Format v", 0) != 0)

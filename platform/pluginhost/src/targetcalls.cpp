@@ -2,13 +2,13 @@
 #include <fstream>
 
 #include "kf/pluginhost/services.h"
-#include "kf/rt/utf16.h"
+#include "kf/support/utf16.h"
 
 namespace kf::pluginhost {
 namespace {
 
 std::string Error(const std::exception& e) {
-    return " -> error " + QuoteText(kf::rt::Utf8ToUtf16(e.what()).value_or(u"?"));
+    return " -> error " + QuoteText(kf::support::Utf8ToUtf16(e.what()).value_or(u"?"));
 }
 
 std::string Path(const Target& t) {
@@ -138,7 +138,7 @@ std::u16string HostServices::ExportLibrary(std::u16string_view target, std::u16s
         return {};
     } catch (const std::exception& e) {
         transcript_.Add("host", line + Error(e));
-        return kf::rt::Utf8ToUtf16(e.what()).value_or(u"error");
+        return kf::support::Utf8ToUtf16(e.what()).value_or(u"error");
     }
 }
 

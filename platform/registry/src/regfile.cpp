@@ -3,6 +3,11 @@
 #include "kf/registry/regfile.h"
 
 #include <cstdint>
+#include <span>
+
+#include "kf/support/lines.h"
+#include "kf/support/littleendian.h"
+#include "kf/support/utf16.h"
 
 namespace kf::registry {
 namespace {
@@ -16,43 +21,13 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // regedit writes UTF-16LE with a byte order mark; REGEDIT4 files are narrow text.
 std::string ToNarrow(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::string out;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            std::uint32_t unit = static_cast<unsigned char>(bytes[i]) |
-                                 (static_cast<unsigned char>(bytes[i + 1]) << 8);
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-                std::uint32_t low = static_cast<unsigned char>(bytes[i + 2]) |
-                                    (static_cast<unsigned char>(bytes[i + 3]) << 8);
-                if (low >= 0xDC00 && low < 0xE000) {
-                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                    i += 2;
-                }
-            }
-            AppendUtf8(out, unit);
-        }
-        return out;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        return kf::support::Utf16ToUtf8(
+            kf::support::Utf16LeUnits(std::span(data, bytes.size()).subspan(2)));
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
@@ -106,14 +81,8 @@ RegFileRegistry RegFileRegistry::Parse(std::string_view bytes) {
     RegFileRegistry registry;
     const std::string text = ToNarrow(bytes);
     Key* current = nullptr;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view line = Trim(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-
+    for (auto raw : kf::support::SplitLines(text)) {
+        const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {

@@ -10,11 +10,10 @@
 #include "kf/kfruntime/runtime.h"
 #include "kf/soap/aliascall.h"
 #include "kf/soap/aliasscanner.h"
+#include "kf/support/littleendian.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        text += char16_t(data[i] | (data[i + 1] << 8));
+    const std::u16string text = kf::support::Utf16LeUnits({data, size});
     static kf::rt::Runtime runtime;
     try {
         const kf::soap::AliasParts parts = kf::soap::SplitAlias(text);

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "kf/soap/connection.h"
+#include "kf/support/littleendian.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        text += char16_t(data[i] | (data[i + 1] << 8));
+    const std::u16string text = kf::support::Utf16LeUnits({data, size});
     kf::soap::SoapConnectionObject conn;
     // soaplog would open files named by the input; the parser is what is under test.
     if (text.find(u"soaplog") != std::u16string::npos)

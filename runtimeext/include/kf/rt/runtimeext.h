@@ -7,4 +7,3 @@
 #include "kf/rt/runtimecontext.h"
 #include "kf/rt/scriptvalue.h"
 #include "kf/rt/types.h"
-#include "kf/rt/utf16.h"

@@ -45,8 +45,4 @@ struct Fixture {
 // Parses fixture text; `file` names it in errors.
 Fixture ParseFixture(std::string_view text, const std::string& file);
 
-// Splits one line into words: blanks separate, "..." quotes (with \" \\ \n \t escapes).
-// Throws std::invalid_argument for an unterminated quote or a bad escape.
-std::vector<std::u16string> SplitWords(std::string_view line);
-
 } // namespace kf::draftora

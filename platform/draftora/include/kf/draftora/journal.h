@@ -28,6 +28,5 @@ private:
 
 // Journal and transcript form of a value: empty, true, -3, 7u, "text", Class(App), null.
 std::string FormatValue(const kf::automation::Value& value);
-std::string Quote(std::u16string_view text);
 
 } // namespace kf::draftora

@@ -21,7 +21,4 @@ struct Step {
 // Throws ScenarioError naming the file and the line.
 std::vector<Step> ParseScenario(std::string_view text, const std::string& file);
 
-// Words of a line: blanks separate, "..." quotes with \" \\ \n \r \t escapes.
-std::vector<std::u16string> Words(std::string_view line); // throws std::invalid_argument
-
 } // namespace kf::kfhost

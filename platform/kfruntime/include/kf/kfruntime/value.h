@@ -48,6 +48,15 @@ struct Value {
     static Value Null(ValueType t, bool array = false) { return Value{t, array, true, {}}; }
 };
 
+// The data of a scalar of type `t` as T; T{} for null, an array or another type (what the
+// typed getters of arguments, fields and array items answer).
+template <class T> T ScalarData(const Value& v, ValueType t) {
+    if (v.null || v.isArray || v.type != t)
+        return T{};
+    const T* p = std::get_if<T>(&v.data);
+    return p != nullptr ? *p : T{};
+}
+
 // Largest number of items an array may hold; writes beyond it fail instead of exhausting
 // memory.
 inline constexpr std::size_t kMaxArrayItems = std::size_t(1) << 20;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kf::rt {
+namespace kf::support {
 
 // Surrogate pairs become one 4-byte sequence; a lone surrogate is written as its own 3-byte
 // sequence, so no code unit is lost.
@@ -86,4 +86,4 @@ inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-} // namespace kf::rt
+} // namespace kf::support

@@ -1,0 +1,20 @@
+// Whole files read and written in one piece, as bytes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kf::support {
+
+// The file's bytes; nothing when it cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// The file's bytes; throws std::runtime_error("<file>: cannot be read").
+std::string ReadFile(const std::filesystem::path& file);
+
+// Replaces the file's content; throws std::runtime_error("<file>: cannot be written").
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+
+} // namespace kf::support

@@ -1,0 +1,31 @@
+#include "kf/support/files.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace kf::support {
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    auto bytes = ReadWholeFile(file);
+    if (!bytes)
+        throw std::runtime_error(file.string() + ": cannot be read");
+    return std::move(*bytes);
+}
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error(file.string() + ": cannot be written");
+}
+
+} // namespace kf::support

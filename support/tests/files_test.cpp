@@ -1,0 +1,52 @@
+#include "kf/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kf_support_files_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(Files, WrittenBytesReadBackExactly) {
+    const std::string bytes("a\r\nb\0c\xFF\n", 8);
+    kf::support::WriteFile(dir_ / "f", bytes);
+    EXPECT_EQ(kf::support::ReadFile(dir_ / "f"), bytes);
+    EXPECT_EQ(kf::support::ReadWholeFile(dir_ / "f"), bytes);
+    kf::support::WriteFile(dir_ / "f", "x");
+    EXPECT_EQ(kf::support::ReadFile(dir_ / "f"), "x");
+    kf::support::WriteFile(dir_ / "empty", "");
+    EXPECT_EQ(kf::support::ReadWholeFile(dir_ / "empty"), "");
+}
+
+TEST_F(Files, MissingFilesAndFoldersFail) {
+    const auto missing = dir_ / "missing";
+    EXPECT_EQ(kf::support::ReadWholeFile(missing), std::nullopt);
+    try {
+        kf::support::ReadFile(missing);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), missing.string() + ": cannot be read");
+    }
+    try {
+        kf::support::WriteFile(missing / "f", "x");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), (missing / "f").string() + ": cannot be written");
+    }
+}
+
+} // namespace
