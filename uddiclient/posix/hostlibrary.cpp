@@ -1,3 +1,4 @@
+// Loading the JVM host library on POSIX.
 #include <dlfcn.h>
 
 #include "kf/rt/utf16.h"
