@@ -3,14 +3,10 @@
 #include "kf/ejb/generator.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include "kf/ejb/classparser.h"
 #include "kf/ejb/classreader.h"
+#include "kf/ejb/hostenvironment.h"
 #include "kf/ejb/javapservice.h"
 #include "kf/ejb/proxywriter.h"
 #include "kf/ejb/resultfiles.h"
@@ -19,27 +15,6 @@
 
 namespace kf::ejb {
 namespace {
-
-// The process environment itself: on Windows the C runtime's copy misses what a calling
-// program set with SetEnvironmentVariable after the library's runtime started.
-std::optional<std::string> EnvironmentVariable(const char* name) {
-#ifdef _WIN32
-    const DWORD size = ::GetEnvironmentVariableA(name, nullptr, 0);
-    if (size == 0)
-        return std::nullopt;
-    std::string value(size, '\0');
-    const DWORD length = ::GetEnvironmentVariableA(name, value.data(), size);
-    if (length >= size || (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND))
-        return std::nullopt;
-    value.resize(length);
-    return value;
-#else
-    const char* value = std::getenv(name);
-    if (value == nullptr)
-        return std::nullopt;
-    return std::string(value);
-#endif
-}
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -5,15 +5,10 @@
 #include <charconv>
 
 #include "kf/ejb/childchannel.h"
+#include "kf/ejb/hostenvironment.h"
 
 namespace kf::ejb {
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kExecutableSuffix = ".exe";
-#else
-constexpr const char* kExecutableSuffix = "";
-#endif
 
 // Larger answers are not believed: the service is taken to have failed.
 constexpr std::size_t kMaxAnswerBytes = std::size_t{512} << 20;
@@ -33,11 +28,11 @@ std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& 
                                                        const std::string& jarDirectory) {
     std::string toolDirectory = settings.jdkToolDirectory;
     if (toolDirectory.empty())
-        toolDirectory = FindOnSearchPath(std::string("javap") + kExecutableSuffix);
+        toolDirectory = FindOnSearchPath(std::string("javap") + ExecutableSuffix());
     if (toolDirectory.empty())
         return std::nullopt;
-    const std::string java = toolDirectory + "java" + kExecutableSuffix;
-    if (!IsRegularFile(toolDirectory + "javap" + kExecutableSuffix) || !IsRegularFile(java))
+    const std::string java = toolDirectory + "java" + ExecutableSuffix();
+    if (!IsRegularFile(toolDirectory + "javap" + ExecutableSuffix()) || !IsRegularFile(java))
         return std::nullopt;
     if (jarDirectory.empty())
         return std::nullopt;

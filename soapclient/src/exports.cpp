@@ -1,43 +1,7 @@
-// The three exports of soapclientext, and saving the module handle at load time.
+// The three exports of soapclientext. Loading and unloading are the platform edge's
+// (windows/dllmain.cpp, posix/loadhooks.cpp).
 #include "kf/rt/exports.h"
-#include "kf/easysoap/soapproxy.h"
 #include "kf/soap/entry.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_ATTACH)
-        kf::soap::SetLibraryModuleHandle(instance);
-    // On FreeLibrary only: at process exit other DLLs may already be gone.
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-        kf::easysoap::ReleaseLibraryResources();
-    }
-    return TRUE;
-}
-#else
-#include <dlfcn.h>
-
-namespace {
-
-// dladdr names this library's file; RTLD_NOLOAD gives the handle it was loaded with.
-__attribute__((constructor)) void SaveModuleHandle() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&SaveModuleHandle), &info) && info.dli_fname) {
-        void* self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-        kf::soap::SetLibraryModuleHandle(self);
-        if (self)
-            dlclose(self); // NOLOAD took a reference of its own
-    }
-}
-
-// The runtime may unload the library; what the SOAP library set up goes with it.
-__attribute__((destructor)) void ReleaseResources() {
-    kf::easysoap::ReleaseLibraryResources();
-}
-
-} // namespace
-#endif
 
 KFX_EXPORT std::uint32_t KFX_GetVersion() {
     return kf::rt::kExtensionVersion;

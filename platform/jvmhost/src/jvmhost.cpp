@@ -8,13 +8,6 @@
 #include "kf/jvmhost/vmsetup.h"
 #include "platform.h"
 
-#if defined(_WIN32)
-// The export names come from the .def files (x86: the plain name of a standard-call function).
-#define KF_JVMHOST_EXPORT extern "C"
-#else
-#define KF_JVMHOST_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 namespace kf::jvmhost {
 namespace {
 
@@ -55,13 +48,7 @@ JavaVM* JoinOrCreate() {
     if (jvm->getCreated(&vm, 1, &count) == JNI_OK && count > 0 && vm != nullptr)
         return vm;
 
-    const std::string jar = OwnFolder() +
-#if defined(_WIN32)
-                            "\\" +
-#else
-                            "/" +
-#endif
-                            kCompanionJarName;
+    const std::string jar = OwnFolder() + DirectorySeparator() + kCompanionJarName;
     std::vector<std::string> texts =
         VmOptions(jar, EnvironmentVariable("CLASSPATH"), EnvironmentVariable("KF_JVM_OPTIONS"));
     std::vector<JavaVMOption> options(texts.size());

@@ -1,3 +1,5 @@
+// What the VM is started with and where the JVM library is looked for, over the host's
+// path conventions.
 #include "kf/jvmhost/vmsetup.h"
 
 #include <sstream>
@@ -5,18 +7,8 @@
 namespace kf::jvmhost {
 namespace {
 
-#if defined(_WIN32)
-constexpr char kPathListSeparator = ';';
-#else
-constexpr char kPathListSeparator = ':';
-#endif
-
 std::string Join(const std::string& folder, const std::string& rest) {
-#if defined(_WIN32)
-    const char sep = '\\';
-#else
-    const char sep = '/';
-#endif
+    const char sep = DirectorySeparator();
     if (folder.empty())
         return rest;
     if (folder.back() == '/' || folder.back() == '\\')
@@ -29,14 +21,10 @@ std::string Join(const std::string& folder, const std::string& rest) {
 std::vector<std::string> JvmLibraryCandidates(const std::string& javaHome) {
     if (javaHome.empty())
         return {};
-#if defined(_WIN32)
-    return {Join(javaHome, "bin\\server\\jvm.dll"), Join(javaHome, "bin\\client\\jvm.dll"),
-            Join(javaHome, "jre\\bin\\server\\jvm.dll"),
-            Join(javaHome, "jre\\bin\\client\\jvm.dll")};
-#else
-    return {Join(javaHome, "lib/server/libjvm.so"), Join(javaHome, "lib/client/libjvm.so"),
-            Join(javaHome, "jre/lib/amd64/server/libjvm.so")};
-#endif
+    std::vector<std::string> candidates;
+    for (const char* library : JvmLibraryPaths())
+        candidates.push_back(Join(javaHome, library));
+    return candidates;
 }
 
 std::vector<std::string> JvmLibraryCandidates(const std::optional<std::string>& javaHome,
@@ -72,7 +60,7 @@ std::vector<std::string> VmOptions(const std::string& companionJar,
                                    const std::optional<std::string>& extraOptions) {
     std::string classPath = companionJar;
     if (classPathVariable && !classPathVariable->empty()) {
-        classPath += kPathListSeparator;
+        classPath += PathListSeparator();
         classPath += *classPathVariable;
     }
     std::vector<std::string> options{"-Djava.class.path=" + classPath, "-Xrs"};

@@ -17,11 +17,8 @@ struct PathConventions {
 };
 inline constexpr PathConventions kWindowsPaths{';', '\\'};
 inline constexpr PathConventions kPosixPaths{':', '/'};
-#ifdef _WIN32
-inline constexpr PathConventions kHostPaths = kWindowsPaths;
-#else
-inline constexpr PathConventions kHostPaths = kPosixPaths;
-#endif
+// The separators of the host this code runs on (defined by the platform edge).
+PathConventions HostPaths();
 
 inline constexpr const char* kKestrelforgeKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0";
 inline constexpr const char* kJavaKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
@@ -44,7 +41,7 @@ struct GeneratorSettings {
 GeneratorSettings GatherSettings(const std::optional<std::string>& classPathList,
                                  const std::optional<std::string>& classPathVariable,
                                  const kf::registry::RegistryReader& registry,
-                                 PathConventions paths = kHostPaths);
+                                 PathConventions paths = HostPaths());
 
 // The option text as the Windows command line carries it: empty, or
 // "-classpath \"" + class path + "\" ".

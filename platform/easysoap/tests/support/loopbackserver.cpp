@@ -5,69 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <winsock2.h>
-#include <ws2tcpip.h>
-using socklen_t = int;
-#else
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/select.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
+#include "sockets.h"
 
 namespace kf::soaptest {
 namespace {
 
-#if defined(_WIN32)
-using Sock = SOCKET;
-void CloseSocket(Sock s) {
-    closesocket(s);
-}
-struct WinsockInit {
-    WinsockInit() {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-    }
-};
-#else
-using Sock = int;
-void CloseSocket(Sock s) {
-    close(s);
-}
-#endif
+using sockets::Socket;
 
-// Waits up to 50 ms for the socket to become readable.
-bool Readable(Sock s) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    timeval tv{0, 50'000};
-    return select(static_cast<int>(s) + 1, &set, nullptr, nullptr, &tv) > 0;
-}
-
-// Waits up to 50 ms for room to send.
-bool Writable(Sock s) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    timeval tv{0, 50'000};
-    return select(static_cast<int>(s) + 1, nullptr, &set, nullptr, &tv) > 0;
-}
-
-// A peer that went away must end the send, not the process.
-#if defined(MSG_NOSIGNAL)
-constexpr int kSendFlags = MSG_NOSIGNAL;
-#else
-constexpr int kSendFlags = 0;
-#endif
-
-bool SendAll(Sock s, const std::string& data) {
+bool SendAll(Socket s, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const int n = static_cast<int>(
-            send(s, data.data() + done, static_cast<int>(data.size() - done), kSendFlags));
+        const int n = sockets::Send(s, data.data() + done, data.size() - done);
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -113,20 +61,7 @@ std::optional<std::string> RecordedRequest::Header(const std::string& lowerName)
 }
 
 LoopbackServer::LoopbackServer() {
-#if defined(_WIN32)
-    static WinsockInit init;
-#endif
-    Sock s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(s, 16);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listener_ = static_cast<std::intptr_t>(s);
+    listener_ = sockets::ListenOnLoopback(port_);
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -138,7 +73,7 @@ LoopbackServer::~LoopbackServer() {
     acceptor_.join();
     for (auto& w : workers_)
         w.join();
-    CloseSocket(static_cast<Sock>(listener_));
+    sockets::Close(listener_);
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {
@@ -179,31 +114,24 @@ CannedResponse LoopbackServer::Next() {
 }
 
 void LoopbackServer::AcceptLoop() {
-    const Sock listener = static_cast<Sock>(listener_);
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (stop_)
                 return;
         }
-        if (!Readable(listener))
+        if (!sockets::Readable(listener_))
             continue;
-        Sock c = accept(listener, nullptr, nullptr);
-#if defined(_WIN32)
-        if (c == INVALID_SOCKET)
+        const Socket c = sockets::Accept(listener_);
+        if (c == sockets::kNoSocket)
             continue;
-#else
-        if (c < 0)
-            continue;
-#endif
         std::lock_guard lock(mutex_);
         const int number = ++connections_;
-        workers_.emplace_back([this, c, number] { Serve(static_cast<std::intptr_t>(c), number); });
+        workers_.emplace_back([this, c, number] { Serve(c, number); });
     }
 }
 
-void LoopbackServer::Serve(std::intptr_t socketValue, int number) {
-    const Sock s = static_cast<Sock>(socketValue);
+void LoopbackServer::Serve(std::intptr_t s, int number) {
     std::string buffer;
     auto stopping = [this] {
         std::lock_guard lock(mutex_);
@@ -214,10 +142,10 @@ void LoopbackServer::Serve(std::intptr_t socketValue, int number) {
         while (!done()) {
             if (stopping())
                 return false;
-            if (!Readable(s))
+            if (!sockets::Readable(s))
                 continue;
             char chunk[4096];
-            const int n = static_cast<int>(recv(s, chunk, sizeof chunk, 0));
+            const int n = sockets::Receive(s, chunk, sizeof chunk);
             if (n <= 0)
                 return false;
             buffer.append(chunk, static_cast<std::size_t>(n));
@@ -265,7 +193,7 @@ void LoopbackServer::Serve(std::intptr_t socketValue, int number) {
             break;
         if (r.behaviour == B::NeverAnswer) {
             while (!stopping())
-                Readable(s);
+                sockets::Readable(s);
             break;
         }
         std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + Reason(r.status) + "\r\n";
@@ -278,7 +206,7 @@ void LoopbackServer::Serve(std::intptr_t socketValue, int number) {
                 // Chunks go out while the client reads them; one that stops reading
                 // must not hold the server past its end.
                 while (!stopping()) {
-                    if (Writable(s) && !SendAll(s, chunk))
+                    if (sockets::Writable(s) && !SendAll(s, chunk))
                         break;
                 }
             }
@@ -289,18 +217,13 @@ void LoopbackServer::Serve(std::intptr_t socketValue, int number) {
         if (r.behaviour == B::CloseMidResponse || r.behaviour == B::StallMidResponse) {
             SendAll(s, out + r.body.substr(0, r.body.size() / 2));
             while (r.behaviour == B::StallMidResponse && !stopping())
-                Readable(s);
+                sockets::Readable(s);
             break;
         }
         if (!SendAll(s, out + r.body))
             break;
     }
-#if defined(_WIN32)
-    shutdown(s, SD_BOTH);
-#else
-    shutdown(s, SHUT_RDWR);
-#endif
-    CloseSocket(s);
+    sockets::ShutdownAndClose(s);
 }
 
 std::string Envelope(const std::string& bodyContent) {

@@ -76,6 +76,10 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// True where the host's HTTP client keeps connections in a pool shared by its sessions,
+// so that a test cannot count the connections the client opens.
+bool ClientPoolsConnectionsAcrossSessions();
+
 // A minimal SOAP 1.1 envelope around body content.
 std::string Envelope(const std::string& bodyContent);
 // A SOAP fault envelope.

@@ -6,8 +6,11 @@
 
 #if defined(_WIN32)
 #define KF_JVMHOST_CALL __stdcall
+// The export names come from the .def files (x86: the plain name of a standard-call function).
+#define KF_JVMHOST_EXPORT extern "C"
 #else
 #define KF_JVMHOST_CALL
+#define KF_JVMHOST_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
 namespace kf::jvmhost {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ std::optional<JvmFunctions> LoadFirstJvm(const std::vector<std::string>& candida
 std::vector<std::string> VmOptions(const std::string& companionJar,
                                    const std::optional<std::string>& classPathVariable,
                                    const std::optional<std::string>& extraOptions);
+
+// The host's path conventions, defined once by each platform edge (windows/, posix/).
+// Separates the entries of a class path.
+char PathListSeparator();
+// Separates the folders of a path.
+char DirectorySeparator();
+// Where a JDK or JRE keeps the JVM library, relative to its folder, most likely first.
+std::span<const char* const> JvmLibraryPaths();
 
 inline constexpr const char* kCompanionJarName = "uddi-java.jar";
 

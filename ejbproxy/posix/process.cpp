@@ -2,7 +2,7 @@
 
 #include "kf/ejb/process.h"
 
-#include "spawn_posix.h"
+#include "childspawn.h"
 
 #include <fcntl.h>
 #include <spawn.h>

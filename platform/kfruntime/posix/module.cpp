@@ -1,3 +1,4 @@
+// Extension modules on POSIX: dlopen and dlsym.
 #include <dlfcn.h>
 
 #include "kf/kfruntime/module.h"

@@ -1,3 +1,4 @@
+// Finding and loading the JVM library on Windows.
 #include <windows.h>
 
 #include <cstdlib>

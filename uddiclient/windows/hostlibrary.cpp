@@ -1,3 +1,4 @@
+// Loading the JVM host library on Windows.
 #include <windows.h>
 
 #include "kf/uddi/uddiproxyobject.h"

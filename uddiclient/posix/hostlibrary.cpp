@@ -1,3 +1,4 @@
+// Loading the JVM host library on POSIX.
 #include <dlfcn.h>
 
 #include "kf/support/utf16.h"

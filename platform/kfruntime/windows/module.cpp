@@ -1,3 +1,4 @@
+// Extension modules on Windows: LoadLibraryW and GetProcAddress.
 #include <windows.h>
 
 #include "kf/kfruntime/module.h"

@@ -1,3 +1,4 @@
+// Finding and loading the JVM library on POSIX.
 #include <dlfcn.h>
 #include <unistd.h>
 

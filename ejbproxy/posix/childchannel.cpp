@@ -3,7 +3,7 @@
 
 #include "kf/ejb/childchannel.h"
 
-#include "spawn_posix.h"
+#include "childspawn.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,0 +1,25 @@
+// The host environment on POSIX.
+
+#include "kf/ejb/hostenvironment.h"
+#include "kf/ejb/settings.h"
+
+#include <cstdlib>
+
+namespace kf::ejb {
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
+
+const char* ExecutableSuffix() {
+    return "";
+}
+
+PathConventions HostPaths() {
+    return kPosixPaths;
+}
+
+} // namespace kf::ejb
