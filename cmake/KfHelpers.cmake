@@ -40,6 +40,10 @@ function(kf_add_test name)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+  # The sanitize lane skips these tests (test preset sanitize), so it need not build them.
+  if(KF_SANITIZE AND ARG_LABELS MATCHES "(^|;)(nosan|integration)(;|$)")
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # kf_add_fuzzer(<name> SOURCES ... LIBS ... [CORPUS <seed folder>]): only with KF_FUZZ (clang, libFuzzer).
