@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -246,6 +247,22 @@ rt::TypeSpec ArrayType(Kind k) {
     return t;
 }
 
+// The export sources the runtime loads from files go to a folder of this run's own, so that two
+// runs at once do not overwrite each other's files; it is removed when the program ends.
+const std::filesystem::path& ScratchDir() {
+    struct Dir {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("kf-soap-bench-" + std::to_string(getpid()));
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static Dir dir;
+    return dir.path;
+}
+
 std::u16string Widen(const std::string& s) {
     return std::u16string(s.begin(), s.end());
 }
@@ -255,7 +272,7 @@ std::u16string Widen(const std::string& s) {
 class Marshalling {
 public:
     Marshalling() {
-        const auto dir = std::filesystem::temp_directory_path();
+        const auto& dir = ScratchDir();
         const auto proxy = dir / "n_arrayproxy.srx", item = dir / "m__item.srs";
         std::ofstream(proxy, std::ios::binary) << kArrayProxySource;
         std::ofstream(item, std::ios::binary) << kItemSource;
@@ -445,8 +462,7 @@ rt::MethodId MethodNamed(const rt::ClassDef& cls, std::u16string_view name, std:
 class ExtensionCaller {
 public:
     ExtensionCaller(const std::string& module, const std::string& endpoint, bool cache) {
-        const std::filesystem::path srx =
-            std::filesystem::temp_directory_path() / "n_benchproxy.srx";
+        const std::filesystem::path srx = ScratchDir() / "n_benchproxy.srx";
         std::string source = kProxySource;
         source.replace(source.find("@ENDPOINT@"), 10, endpoint);
         std::ofstream(srx, std::ios::binary) << source;

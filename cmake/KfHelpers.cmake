@@ -10,9 +10,18 @@ function(kf_warnings target)
   endif()
 endfunction()
 
+# Runs a test with TMPDIR set to a fresh folder of its own, removed when the test passes.
+set(KF_FRESH_TMP "${CMAKE_CURRENT_LIST_DIR}/fresh-tmp")
+
+# Every fuzz target, so that the fuzz lane builds only what it runs (build preset fuzz).
+if(KF_FUZZ AND NOT TARGET kf_fuzzers)
+  add_custom_target(kf_fuzzers)
+endif()
+
 # kf_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
 # A GoogleTest executable registered with CTest (one CTest entry per executable,
 # so cross-compiled binaries run through CMAKE_CROSSCOMPILING_EMULATOR unchanged).
+# Natively each test runs through fresh-tmp with <build folder>/<name>.tmp as its TMPDIR.
 function(kf_add_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -21,9 +30,19 @@ function(kf_add_test name)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine the temporary folder is the prefix's own, inside the build tree.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+  else()
+    add_test(NAME ${name} COMMAND ${KF_FRESH_TMP} "${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp"
+                                  $<TARGET_FILE:${name}> WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+  endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  # The sanitize lane skips these tests (test preset sanitize), so it need not build them.
+  if(KF_SANITIZE AND ARG_LABELS MATCHES "(^|;)(nosan|integration)(;|$)")
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()
 
@@ -44,6 +63,9 @@ function(kf_add_fuzzer name)
   if(ARG_CORPUS)
     set(seeds "${ARG_CORPUS}")
   endif()
-  add_test(NAME ${name}_smoke COMMAND ${name} -max_total_time=20 -rss_limit_mb=2048 "${work}" ${seeds})
+  add_dependencies(kf_fuzzers ${name})
+  add_test(NAME ${name}_smoke
+           COMMAND ${KF_FRESH_TMP} "${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp"
+                   $<TARGET_FILE:${name}> -max_total_time=20 -rss_limit_mb=2048 "${work}" ${seeds})
   set_tests_properties(${name}_smoke PROPERTIES LABELS "fuzz")
 endfunction()

@@ -1,5 +1,7 @@
 // beanproxy against the JDK's own javap, with both runners: one JVM for the run, and one
-// javap process per class (chosen by a JDK folder that holds javap but no java).
+// javap process per class (chosen by a JDK folder that holds javap but no java). The runners
+// are compared over a bean that reaches a few dozen JDK classes, which takes seconds per class
+// run; scripts/bench compares them over the example bean's full 364 classes.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,7 @@ protected:
     test::ScopedWorkingDirectory dir_;
 };
 
-TEST_F(RealJavap, ExampleBeanReachesTheCollectionClassesAndBothRunnersAgree) {
+TEST_F(RealJavap, ExampleBeanReachesTheCollectionClasses) {
     const std::vector<std::string> args{
         "-classpath", std::string(KF_EXAMPLE_CLASSES) + ":" + kEjbApi, "com.acme.Account", "n_"};
     const auto service = Generate("service", KF_REAL_JDK, args);
@@ -100,7 +102,17 @@ TEST_F(RealJavap, ExampleBeanReachesTheCollectionClassesAndBothRunnersAgree) {
               std::string::npos);
     EXPECT_NE(account.find("function Vector recentEntries( datetime datetime_1)"),
               std::string::npos);
+}
 
+TEST_F(RealJavap, BothRunnersGiveTheSameFilesOverJdkClasses) {
+    // Generic signatures, varargs, arrays, nested and functional JDK types, until Gone fails.
+    const std::vector<std::string> args{
+        "-classpath", std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi, "com.broken.Reach"};
+    const auto service = Generate("service", KF_REAL_JDK, args);
+    EXPECT_EQ(test::ReadBytes(service / "ejbproxies.err"),
+              "Error: class not found: com.broken.Gone\r\n");
+    for (const char* file : {"Part.srx", "BiFunction.srx", "Spliterator.srx", "UnaryOperator.srx"})
+        EXPECT_TRUE(std::filesystem::exists(service / file)) << file;
     ExpectSameFiles(service, Generate("process", dir_.path() / "javaponly", args));
 
     // The one JVM sees the class path however it is given, as a javap process does: from

@@ -1,0 +1,6 @@
+package com.broken;
+
+/** The home of Reach. */
+public interface ReachHome {
+    Reach create();
+}
