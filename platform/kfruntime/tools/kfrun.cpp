@@ -28,17 +28,10 @@ std::string ReadScript(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw kf::rt::Error(path, 0, "is a directory, not a script file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto read = kf::support::ReadWholeFile(path);
+    if (!read)
         throw kf::rt::Error(path, 0, "cannot be read");
-    // One buffer of the file's size: a long script is not copied through a stream.
-    std::string bytes;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec)
-        bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw kf::rt::Error(path, 0, "cannot be read");
+    std::string bytes = std::move(*read);
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
         throw kf::rt::Error(path, 0, "is UTF-16 text and is not read: save the script as UTF-8");
     if (bytes.starts_with("\xEF\xBB\xBF"))
