@@ -102,18 +102,6 @@ TEST_F(RealJavap, ExampleBeanReachesTheCollectionClasses) {
               std::string::npos);
     EXPECT_NE(account.find("function Vector recentEntries( datetime datetime_1)"),
               std::string::npos);
-}
-
-TEST_F(RealJavap, BothRunnersGiveTheSameFilesOverJdkClasses) {
-    // Generic signatures, varargs, arrays, nested and functional JDK types, until Gone fails.
-    const std::vector<std::string> args{
-        "-classpath", std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi, "com.broken.Reach"};
-    const auto service = Generate("service", KF_REAL_JDK, args);
-    EXPECT_EQ(test::ReadBytes(service / "ejbproxies.err"),
-              "Error: class not found: com.broken.Gone\r\n");
-    for (const char* file : {"Part.srx", "BiFunction.srx", "Spliterator.srx", "UnaryOperator.srx"})
-        EXPECT_TRUE(std::filesystem::exists(service / file)) << file;
-    ExpectSameFiles(service, Generate("process", dir_.path() / "javaponly", args));
 
     // The one JVM sees the class path however it is given, as a javap process does: from
     // the CLASSPATH variable alone, and from the registry's system class path entries.
@@ -127,6 +115,18 @@ TEST_F(RealJavap, BothRunnersGiveTheSameFilesOverJdkClasses) {
                  "KFSysclasspath]\n\"Count\"=\"2\"\n\"0\"=\"" +
                      std::string(KF_EXAMPLE_CLASSES) + "\"\n\"1\"=\"" + kEjbApi + "\"\n");
     ExpectSameFiles(service, fromRegistry);
+}
+
+TEST_F(RealJavap, BothRunnersGiveTheSameFilesOverJdkClasses) {
+    // Generic signatures, varargs, arrays, nested and functional JDK types, until Gone fails.
+    const std::vector<std::string> args{
+        "-classpath", std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi, "com.broken.Reach"};
+    const auto service = Generate("service", KF_REAL_JDK, args);
+    EXPECT_EQ(test::ReadBytes(service / "ejbproxies.err"),
+              "Error: class not found: com.broken.Gone\r\n");
+    for (const char* file : {"Part.srx", "BiFunction.srx", "Spliterator.srx", "UnaryOperator.srx"})
+        EXPECT_TRUE(std::filesystem::exists(service / file)) << file;
+    ExpectSameFiles(service, Generate("process", dir_.path() / "javaponly", args));
 }
 
 TEST_F(RealJavap, FailingClassesGiveTheSameFilesWithBothRunners) {
