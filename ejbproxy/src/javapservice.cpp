@@ -43,7 +43,7 @@ std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& 
 }
 
 std::string WhereJavapIsMissing(const GeneratorSettings& settings) {
-    const std::string program = std::string("javap") + kExecutableSuffix;
+    const std::string program = std::string("javap") + ExecutableSuffix();
     if (!settings.jdkToolDirectory.empty()) {
         const std::string path = settings.jdkToolDirectory + program;
         return IsRegularFile(path) ? std::string() : path + " (the registry's JDKLocation)";
