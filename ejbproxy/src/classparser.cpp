@@ -65,6 +65,13 @@ bool IsModifier(TokenKind kind) {
            kind == TokenKind::Final || kind == TokenKind::Abstract;
 }
 
+// Field modifiers javap prints that say nothing the proxy needs. They stay words for the
+// tokenizer, but before a member's type they can only be modifiers: taken as the type, they
+// would fail the class on a class that cannot exist.
+bool IsFieldModifierWord(const Token& t) {
+    return t.kind == TokenKind::Word && (t.text == "transient" || t.text == "volatile");
+}
+
 // Reads one class. Every method returns false when the class fails; the message is
 // already in the error list by then.
 class Reader {
@@ -183,7 +190,7 @@ private:
             listEnded = true;
             return true;
         }
-        while (IsModifier(current_.kind))
+        while (IsModifier(current_.kind) || IsFieldModifierWord(current_))
             Advance();
 
         if (current_.kind == TokenKind::Class || current_.kind == TokenKind::Interface) {

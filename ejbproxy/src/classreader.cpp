@@ -89,9 +89,9 @@ JavapOutcome ProcessJavapRunner::Describe(const std::string& javaName) {
                           kf::support::ReadWholeFile(errorFile));
 }
 
-std::string PrepareDescription(std::string text) {
+std::string PrepareDescription(std::string text, const EnclosingVariableBound& enclosing) {
     if (IsModernJavapFormat(text))
-        text = ConvertModernJavapFormat(text);
+        text = ConvertModernJavapFormat(text, enclosing);
 
     if (text.starts_with("No source"))
         text.insert(9, "\r\n");

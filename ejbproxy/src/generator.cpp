@@ -7,6 +7,7 @@
 #include "kf/ejb/classparser.h"
 #include "kf/ejb/classreader.h"
 #include "kf/ejb/hostenvironment.h"
+#include "kf/ejb/javapformat.h"
 #include "kf/ejb/javapservice.h"
 #include "kf/ejb/proxywriter.h"
 #include "kf/ejb/resultfiles.h"
@@ -72,9 +73,18 @@ bool ProxyGenerator::GenerateClass(JavaClassProxy& cls) {
         AddError(std::move(description.errorText));
         return false;
     }
+    // A nested class may throw a type variable of its enclosing class, whose bound only
+    // the enclosing class's head tells; it is described for that alone, not generated.
+    const auto enclosing = [this](const std::string& outer,
+                                  const std::string& variable) -> std::optional<std::string> {
+        JavapOutcome outerDescription = javap_.Describe(outer);
+        if (!outerDescription.success)
+            return std::nullopt;
+        return DeclaredVariableBound(outerDescription.output, variable);
+    };
     std::vector<ProxyMember> members;
-    if (!ReadClassDescription(cls, PrepareDescription(std::move(description.output)), *this,
-                              members))
+    if (!ReadClassDescription(cls, PrepareDescription(std::move(description.output), enclosing),
+                              *this, members))
         return false;
     // A class whose file is missing must not be listed, nor used by the classes that refer to it.
     return WriteRunFile(cls.proxyName + ".srx", ComposeProxyText(cls, members));

@@ -6,6 +6,7 @@
 #include "kf/ejb/javapformat.h"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ namespace {
 
 class Converter {
 public:
-    explicit Converter(std::string_view text) : text_(text) {
+    Converter(std::string_view text, const EnclosingVariableBound& enclosing)
+        : text_(text), enclosing_(enclosing) {
         // Descriptors spell types longer than javap's short forms ("Z" is "boolean"),
         // but never by more than this; beyond it the input is not javap output.
         limit_ = text.size() * 16 + 65536;
@@ -38,6 +40,8 @@ public:
                 classVariables_.Clear();
                 if (!head->typeParameters.empty())
                     classVariables_.Add(head->typeParameters);
+                className_ = head->classic.name;
+                enclosingBounds_.clear();
                 out_ += ClassicHeadLine(head->classic);
                 out_ += line->ending;
                 inBody = true;
@@ -98,6 +102,8 @@ private:
             if (auto bound = ResolveTypeVariable(*erased, &methodVariables, classVariables_)) {
                 erased = std::move(bound);
             }
+            if (erased->find('.') == std::string::npos && IsNestedInPackage())
+                erased = EnclosingBound(std::move(*erased));
             if (!IsPlainName(*erased, true))
                 return false;
             length += erased->size() + 2;
@@ -122,7 +128,49 @@ private:
         return true;
     }
 
+    // Only such a class can see a variable it does not declare: a class of a package never
+    // names a class of the unnamed package, so a bare name in its throws list is a variable.
+    bool IsNestedInPackage() const {
+        std::size_t dot = className_.rfind('.');
+        std::size_t dollar = className_.rfind('$');
+        return dot != std::string_view::npos && dollar != std::string_view::npos && dollar > dot;
+    }
+
+    std::string EnclosingBound(std::string variable) {
+        std::string outer(className_);
+        const std::size_t packageEnd = outer.rfind('.');
+        for (;;) {
+            std::size_t cut = outer.rfind('$');
+            if (cut == std::string::npos || cut < packageEnd)
+                return "java.lang.Throwable";
+            outer.resize(cut);
+            const auto& declared = DeclaredBound(outer, variable);
+            if (!declared)
+                continue;
+            if (declared->find('.') != std::string::npos)
+                return *declared;
+            variable = *declared; // bounded by a variable of a class further out
+        }
+    }
+
+    // Each enclosing class is asked once for each variable of a class's text.
+    const std::optional<std::string>& DeclaredBound(const std::string& outer,
+                                                    const std::string& variable) {
+        std::string key = outer + ' ' + variable;
+        auto known = enclosingBounds_.find(key);
+        if (known == enclosingBounds_.end()) {
+            std::optional<std::string> bound;
+            if (enclosing_)
+                bound = enclosing_(outer, variable);
+            known = enclosingBounds_.emplace(std::move(key), std::move(bound)).first;
+        }
+        return known->second;
+    }
+
     std::string_view text_;
+    const EnclosingVariableBound& enclosing_;
+    std::string_view className_;
+    std::map<std::string, std::optional<std::string>> enclosingBounds_;
     std::string out_;
     std::size_t limit_ = 0;
     bool overflow_ = false;
@@ -146,10 +194,26 @@ bool IsModernJavapFormat(std::string_view text) {
     return false;
 }
 
-std::string ConvertModernJavapFormat(std::string_view text) {
+std::string ConvertModernJavapFormat(std::string_view text,
+                                     const EnclosingVariableBound& enclosing) {
     if (!IsModernJavapFormat(text))
         return std::string(text);
-    return Converter(text).Run();
+    return Converter(text, enclosing).Run();
+}
+
+std::optional<std::string> DeclaredVariableBound(std::string_view javapText,
+                                                 const std::string& variable) {
+    LineReader reader(javapText);
+    while (auto line = reader.Next()) {
+        auto head = ParseClassHead(Trim(line->content));
+        if (!head)
+            continue;
+        TypeVariables variables;
+        if (head->typeParameters.empty() || !variables.Add(head->typeParameters))
+            return std::nullopt;
+        return ResolveTypeVariable(variable, nullptr, variables);
+    }
+    return std::nullopt;
 }
 
 } // namespace kf::ejb

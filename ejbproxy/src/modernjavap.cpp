@@ -68,8 +68,20 @@ std::optional<JavapClassHead> ParseClassHead(std::string_view line) {
     if (line.empty() || line.back() != '{')
         return std::nullopt;
     std::string_view body = Trim(line.substr(0, line.size() - 1));
-    if (body.find_first_of("(){};/*[]") != std::string_view::npos)
+    if (body.find_first_of("(){};/*") != std::string_view::npos)
         return std::nullopt;
+    // Brackets belong only inside type arguments ("Supplier<java.lang.String[]>"); outside
+    // them the line is not a class head.
+    std::size_t depth = 0;
+    for (char c : body) {
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            depth -= depth > 0 ? 1 : 0;
+        } else if ((c == '[' || c == ']') && depth == 0) {
+            return std::nullopt;
+        }
+    }
     auto words = SplitTopLevel(body, 0);
     if (!words)
         return std::nullopt;

@@ -178,10 +178,21 @@ TEST(ReadClassDescription, MembersOfEveryKind) {
 }
 
 TEST(ReadClassDescription, MemberQuirksOfTheGrammar) {
-    // A transient field is read as a field of type "transient", which cannot be generated.
-    auto transient =
-        Parse("x.C", "public class x.C { public transient int f;\n/* I */\n}", {"transient"});
-    EXPECT_FALSE(transient->ok);
+    // transient and volatile are modifiers, in any order among the others, never a type
+    // to generate.
+    auto modifiers = Parse("x.C",
+                           "public class x.C { public transient int f;\n/* I */\n"
+                           " public static volatile transient x.D g;\n/* Lx/D; */\n"
+                           " public volatile int h[];\n/* [I */\n}",
+                           {"transient", "volatile"});
+    ASSERT_TRUE(modifiers->ok);
+    ASSERT_EQ(modifiers->members.size(), 3u);
+    EXPECT_EQ(modifiers->members[0].javaName, "f");
+    EXPECT_EQ(modifiers->members[0].type, "long");
+    EXPECT_EQ(modifiers->members[1].javaName, "g");
+    EXPECT_EQ(modifiers->members[1].type, "D");
+    EXPECT_EQ(modifiers->members[2].kind, Kind::ArrayField);
+    EXPECT_EQ(modifiers->resolver.requested, (std::vector<std::string>{"x.D"}));
 
     // Brackets after the type put "[" where the name is expected: the field is misread.
     auto misread = Parse("x.C", "public class x.C { public int[] f;\n/* [I */\n}");

@@ -180,5 +180,26 @@ TEST(ProxyGenerator, FailedClassStillTakesItsName) {
     EXPECT_TRUE(std::filesystem::exists("n_Foo_1.srx"));
 }
 
+// A nested class that throws its enclosing class's type variable: the enclosing class is
+// described for the variable's bound, which is generated; it is not generated for that.
+TEST(ProxyGenerator, ThrownVariableOfAnEnclosingClassTakesItsBound) {
+    test::ScopedWorkingDirectory dir;
+    test::FakeJavap javap;
+    javap.classes["a.Outer$Inner"] = "public class a.Outer$Inner {\n"
+                                     "  public void fail() throws E;\n"
+                                     "    descriptor: ()V\n}\n";
+    javap.classes["a.Outer"] = "public class a.Outer<E extends a.Oops> {\n"
+                               "  public a.Outer();\n    descriptor: ()V\n}\n";
+    javap.classes["a.Oops"] = test::EmptyClass("a.Oops", "extends java.lang.Exception");
+    ProxyGenerator generator({}, "", javap);
+
+    JavaClassProxy* inner = generator.FindOrGenerate("a.Outer$Inner");
+
+    ASSERT_NE(inner, nullptr) << (generator.Errors().empty() ? "" : generator.Errors().front());
+    EXPECT_EQ(javap.described, (std::vector<std::string>{"a.Outer$Inner", "a.Outer", "a.Oops"}));
+    EXPECT_EQ(ProxyNames(generator), (std::vector<std::string>{"Oops", "Outer$Inner"}));
+    EXPECT_NE(test::ReadBytes("Outer$Inner.srx").find("throws Oops"), std::string::npos);
+}
+
 } // namespace
 } // namespace kf::ejb

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,68 @@ const TextCase kTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, TextConversion, testing::ValuesIn(kTextCases),
                          [](const auto& info) { return TestName(info.param.what); });
 
+// A nested class's javap text does not declare the type variables of its enclosing
+// classes, yet its methods may throw them.
+struct EnclosingCase {
+    const char* what;
+    const char* head;       // of the nested class, as javap prints it
+    const char* thrown;     // the throws list as printed
+    const char* expected;   // as converted
+    bool enclosingReadable; // whether the enclosing classes can be described
+};
+
+class EnclosingVariables : public testing::TestWithParam<EnclosingCase> {};
+
+TEST_P(EnclosingVariables, ThrownVariableErasedToTheBoundAnEnclosingClassDeclares) {
+    const EnclosingCase& c = GetParam();
+    const std::map<std::string, std::string> javap = {
+        {"a.Outer", "Compiled from \"Outer.java\"\n"
+                    "public class a.Outer<E extends a.Oops, F> {\n" +
+                        kMember + "}\n"},
+        {"a.Outer$Mid", "public class a.Outer$Mid<G extends E> {\n}\n"},
+    };
+    std::vector<std::string> asked;
+    EnclosingVariableBound enclosing;
+    if (c.enclosingReadable) {
+        enclosing = [&](const std::string& outer, const std::string& variable) {
+            asked.push_back(outer + " " + variable);
+            auto it = javap.find(outer);
+            return it == javap.end() ? std::nullopt : DeclaredVariableBound(it->second, variable);
+        };
+    }
+    const std::string method =
+        std::string("  public void f() throws ") + c.thrown + ";\n    descriptor: ()V\n";
+    const std::string text = std::string(c.head) + " {\n" + method + method + "}\n";
+    const std::string converted = ConvertModernJavapFormat(text, enclosing);
+    const std::string member =
+        std::string("    public void f() throws ") + c.expected + ";\n\t/*   ()V   */\n";
+    EXPECT_EQ(converted.substr(converted.find('\n') + 1), member + member + "}\n");
+    // Each enclosing class is asked once for each variable, however often it is thrown.
+    std::set<std::string> unique(asked.begin(), asked.end());
+    EXPECT_EQ(unique.size(), asked.size());
+}
+
+const EnclosingCase kEnclosingCases[] = {
+    {"enclosing class variable", "public class a.Outer$Inner", "E", "a.Oops", true},
+    {"unbounded enclosing variable", "public class a.Outer$Inner", "F", "java.lang.Object", true},
+    {"bounded by a variable further out", "public class a.Outer$Mid$Inner", "G, E",
+     "a.Oops, a.Oops", true},
+    {"own variable bounded by an enclosing one", "public class a.Outer$Inner<X extends E>", "X",
+     "a.Oops", true},
+    {"own variables first", "public class a.Outer$Inner<E extends a.Other>", "E", "a.Other", true},
+    {"enclosing class not readable", "public class a.Gone$Inner", "E", "java.lang.Throwable", true},
+    {"variable of an enclosing method", "public class a.Outer$1Local", "T", "java.lang.Throwable",
+     true},
+    {"no way to ask", "public class a.Outer$Inner", "E", "java.lang.Throwable", false},
+    {"qualified names kept", "public class a.Outer$Inner", "a.Oops, java/io/IOException",
+     "a.Oops, java.io.IOException", true},
+    // in the unnamed package a bare name may be a class
+    {"unnamed package", "public class Outer$Inner<T>", "E", "E", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Enclosing, EnclosingVariables, testing::ValuesIn(kEnclosingCases),
+                         [](const auto& info) { return TestName(info.param.what); });
+
 TEST(ModernFormatDetection, NeedsDescriptorsOrNewerHeads) {
     EXPECT_TRUE(IsModernJavapFormat("public class a.A {\n" + kMember + "}\n"));
     EXPECT_TRUE(IsModernJavapFormat("public class a.Box<T> {\n}\n"));
@@ -215,13 +279,20 @@ std::vector<std::string> DescriptorsOf(const std::string& javapText) {
     return descriptors;
 }
 
+// Enclosing classes are described from the fixtures, as javap would describe them.
+std::optional<std::string> FixtureVariableBound(const std::string& outer,
+                                                const std::string& variable) {
+    std::string text = ReadFileBytes(std::string(KF_JAVAP17_DATA_DIR) + "/" + outer + ".javap");
+    return text.empty() ? std::nullopt : DeclaredVariableBound(text, variable);
+}
+
 TEST_P(Javap17Golden, ConvertsToCheckedInClassicText) {
     const std::string dir = KF_JAVAP17_DATA_DIR;
     std::string modern = ReadFileBytes(dir + "/" + GetParam() + ".javap");
     std::string expected = ReadFileBytes(dir + "/" + GetParam() + ".classic");
     ASSERT_FALSE(modern.empty());
     ASSERT_FALSE(expected.empty());
-    std::string converted = ConvertModernJavapFormat(modern);
+    std::string converted = ConvertModernJavapFormat(modern, FixtureVariableBound);
     EXPECT_EQ(converted, expected);
     EXPECT_EQ(ConvertModernJavapFormat(expected), expected) << "classic text must stay as it is";
     EXPECT_EQ(ClassicGrammarProblems(converted), std::vector<std::string>{});
@@ -234,7 +305,8 @@ TEST_P(Javap17Golden, ParsesWithEverySignature) {
     cls.javaName = GetParam();
     AcceptingResolver resolver;
     std::vector<ProxyMember> members;
-    bool ok = ReadClassDescription(cls, PrepareDescription(modern), resolver, members);
+    bool ok = ReadClassDescription(cls, PrepareDescription(modern, FixtureVariableBound), resolver,
+                                   members);
     ASSERT_TRUE(ok) << (resolver.errors.empty() ? "" : resolver.errors.front());
     std::vector<std::string> signatures;
     for (const ProxyMember& m : members)

@@ -138,6 +138,14 @@ const TextCase kHeadCases[] = {
      "public class a.Sq extends a.Shape{\n}\n"},
     {"record keyword", "public final record a.P implements java.lang.Comparable<a.P> {\n}\n",
      "public final class a.P implements java.lang.Comparable{\n}\n"},
+    {"arrays inside type arguments",
+     "public class a.N implements java.util.function.Supplier<java.lang.String[]>, "
+     "a.G<int[][], java.util.List<? extends a.P[]>> {\n" +
+         kMember + "}\n",
+     "public class a.N implements java.util.function.Supplier,a.G{\n" + kClassicMember + "}\n"},
+    {"brackets outside type arguments are no head",
+     "public class a.N extends a.B[] {\n" + kMember + "}\n",
+     "public class a.N extends a.B[] {\n" + kMember + "}\n"},
     {"superclass nested in a generic class",
      "public class a.Sub extends a.Outer<java.lang.String>.Inner {\n" + kMember + "}\n",
      "public class a.Sub extends a.Outer$Inner{\n" + kClassicMember + "}\n"},

@@ -129,6 +129,23 @@ TEST_F(RealJavap, BothRunnersGiveTheSameFilesOverJdkClasses) {
     ExpectSameFiles(service, Generate("process", dir_.path() / "javaponly", args));
 }
 
+TEST_F(RealJavap, HabitsOfJavapThatOnceFailedARun) {
+    // An array in a type argument of a class head, volatile and transient fields, and an inner
+    // class that throws its enclosing class's type variable (bounded by Oops).
+    const std::vector<std::string> args{
+        "-classpath", std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi, "com.broken.Habits"};
+    const auto service = Generate("service", KF_REAL_JDK, args);
+    EXPECT_FALSE(std::filesystem::exists(service / "ejbproxies.err"))
+        << test::ReadBytes(service / "ejbproxies.err").substr(0, 2000);
+    ASSERT_TRUE(std::filesystem::exists(service / "ejbproxies.txt"));
+    EXPECT_NE(test::ReadBytes(service / "Names.srx").find("global type Names from Supplier"),
+              std::string::npos);
+    EXPECT_NE(test::ReadBytes(service / "Cell.srx").find("indirect long count"), std::string::npos);
+    EXPECT_NE(test::ReadBytes(service / "Outer$Inner.srx")
+                  .find("subroutine  fail() throws Oops alias for \"fail,()V\""),
+              std::string::npos);
+}
+
 TEST_F(RealJavap, FailingClassesGiveTheSameFilesWithBothRunners) {
     const std::vector<std::string> args{
         "-classpath", std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi, "com.broken.Thing"};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kf/ejb/javapformat.h"
 #include "kf/ejb/settings.h"
 
 namespace kf::ejb {
@@ -60,7 +61,8 @@ bool IsAcceptableClassName(const std::string& javaName);
 
 // Turns javap output into the text the parser reads: output in the format of newer
 // JDKs becomes the classic grammar, then "No source" gets its line end and
-// spaces after full stops are removed.
-std::string PrepareDescription(std::string text);
+// spaces after full stops are removed. `enclosing` gives the bounds of type variables of
+// enclosing classes (see ConvertModernJavapFormat).
+std::string PrepareDescription(std::string text, const EnclosingVariableBound& enclosing = {});
 
 } // namespace kf::ejb

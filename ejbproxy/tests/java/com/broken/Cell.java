@@ -1,0 +1,6 @@
+package com.broken;
+
+public class Cell {
+    public volatile int count;
+    public transient String label;
+}

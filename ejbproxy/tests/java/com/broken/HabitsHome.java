@@ -1,0 +1,6 @@
+package com.broken;
+
+/** The home of Habits. */
+public interface HabitsHome {
+    Habits create();
+}

@@ -1,0 +1,4 @@
+package com.broken;
+
+public class Oops extends Exception {
+}
