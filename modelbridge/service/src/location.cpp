@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kf/model/classtable.h"
+#include "kf/support/hexdigit.h"
 
 namespace kf::model {
 namespace {
@@ -15,39 +16,29 @@ constexpr std::u16string_view kPathEnd = u":@?&";
 constexpr std::u16string_view kQueryEnd = u"=&?";
 constexpr auto npos = std::u16string_view::npos;
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-enum class Part { Plain, Query, Path };
+enum class Segment { Plain, Query, Path };
 
 // One pass, so a decoded character is never read again: "%2B" stays a "+" in a query value
 // and "%7C" a "|" in the path.
-std::u16string Decode(std::u16string_view text, Part part) {
+std::u16string Decode(std::u16string_view text, Segment part) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u'%' && text.size() - i > 2) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = kf::support::HexDigitValue(text[i + 1]);
+            const int low = kf::support::HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += char16_t(high * 16 + low);
                 i += 2;
                 continue;
             }
         }
-        if (part == Part::Query && c == u'+')
+        if (part == Segment::Query && c == u'+')
             out += u' ';
-        else if (part == Part::Path && c == u'|')
+        else if (part == Segment::Path && c == u'|')
             out += u':';
-        else if (part == Part::Path && c == u'/')
+        else if (part == Segment::Path && c == u'/')
             out += u'\\';
         else
             out += c;
@@ -73,7 +64,7 @@ LocationMap ParseLocation(std::u16string_view s) {
     const std::size_t colon = s.find_first_of(kSchemeEnd);
     if (colon == npos || colon == 0 || s[colon] != u':')
         return map;
-    Store(map, u"service", Decode(s.substr(0, colon), Part::Plain));
+    Store(map, u"service", Decode(s.substr(0, colon), Segment::Plain));
     std::size_t at = colon + 1;
     if (s.substr(at, 2) == u"//")
         at += 2;
@@ -82,11 +73,11 @@ LocationMap ParseLocation(std::u16string_view s) {
     const std::size_t userEnd = s.find_first_of(kUserEnd, at);
     if (userEnd != npos && s[userEnd] == u'@') {
         const std::size_t nameEnd = s.find_first_of(kSchemeEnd, at);
-        Store(map, u"user", Decode(Slice(s, at, nameEnd), Part::Plain));
+        Store(map, u"user", Decode(Slice(s, at, nameEnd), Segment::Plain));
         if (s[nameEnd] == u':') {
             const std::size_t passwordEnd = s.find_first_of(kSchemeEnd, nameEnd + 1);
             if (passwordEnd > nameEnd + 1)
-                Store(map, u"password", Decode(Slice(s, nameEnd + 1, passwordEnd), Part::Plain));
+                Store(map, u"password", Decode(Slice(s, nameEnd + 1, passwordEnd), Segment::Plain));
         }
         at = userEnd + 1;
     }
@@ -95,12 +86,12 @@ LocationMap ParseLocation(std::u16string_view s) {
     const std::size_t hostEnd = s.find_first_of(kSchemeEnd, at);
     if (hostEnd == npos)
         return map;
-    Store(map, u"host", Decode(Slice(s, at, hostEnd), Part::Plain));
+    Store(map, u"host", Decode(Slice(s, at, hostEnd), Segment::Plain));
     at = hostEnd;
     if (s[at] == u':') {
         const std::size_t portEnd = s.find_first_of(kSchemeEnd, at + 1);
         if (portEnd != at + 1)
-            Store(map, u"port", Decode(Slice(s, at + 1, portEnd), Part::Plain));
+            Store(map, u"port", Decode(Slice(s, at + 1, portEnd), Segment::Plain));
         if (portEnd == npos)
             return map;
         at = portEnd;
@@ -110,7 +101,7 @@ LocationMap ParseLocation(std::u16string_view s) {
     // after it, it runs to the end.
     if (s[at] == u'/') {
         const std::size_t pathEnd = s.find_first_of(kPathEnd, at + 1);
-        Store(map, u"path", Decode(Slice(s, at + 1, pathEnd), Part::Path));
+        Store(map, u"path", Decode(Slice(s, at + 1, pathEnd), Segment::Path));
         if (pathEnd == npos)
             return map;
         at = pathEnd;
@@ -123,12 +114,12 @@ LocationMap ParseLocation(std::u16string_view s) {
             ++at; // an empty key: go on from the delimiter that ends it
             continue;
         }
-        std::u16string key = Decode(Slice(s, at + 1, keyEnd), Part::Query);
+        std::u16string key = Decode(Slice(s, at + 1, keyEnd), Segment::Query);
         std::u16string value;
         at = keyEnd;
         if (keyEnd != npos && s[keyEnd] == u'=') {
             const std::size_t valueEnd = s.find_first_of(kQueryEnd, keyEnd + 1);
-            value = Decode(Slice(s, keyEnd + 1, valueEnd), Part::Query);
+            value = Decode(Slice(s, keyEnd + 1, valueEnd), Segment::Query);
             at = valueEnd;
         }
         Store(map, std::move(key), std::move(value));

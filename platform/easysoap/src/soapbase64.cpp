@@ -2,7 +2,7 @@
 
 #include "kf/easysoap/soapexception.h"
 
-#include "hexdigit.h"
+#include "kf/support/hexdigit.h"
 
 namespace kf::easysoap {
 namespace {
@@ -107,7 +107,7 @@ std::vector<std::uint8_t> SOAPHexBase::Decode(std::string_view text) {
     for (char c : text) {
         if (IsSpace(c))
             continue;
-        const int v = HexDigitValue(c);
+        const int v = support::HexDigitValue(c);
         if (v < 0)
             throw SOAPException("Invalid hex text");
         if (high < 0) {

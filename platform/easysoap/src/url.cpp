@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "hexdigit.h"
+#include "kf/support/hexdigit.h"
 
 namespace kf::easysoap {
 namespace {
@@ -19,7 +19,7 @@ std::string PercentDecode(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size()) {
-            const int h = HexDigitValue(s[i + 1]), l = HexDigitValue(s[i + 2]);
+            const int h = support::HexDigitValue(s[i + 1]), l = support::HexDigitValue(s[i + 2]);
             if (h >= 0 && l >= 0) {
                 out += static_cast<char>(h * 16 + l);
                 i += 2;
