@@ -1,0 +1,168 @@
+// The IDE framework and its plug-in as each calls the other, without COM: the host's
+// services the plug-in uses (view, shell, workspace, settings key, menu service, and the
+// creation of the modelling tool's plug-out), and the plug-in's entry points the host uses.
+// Results are COM result codes. On Windows each side sits over the framework's COM
+// interfaces; in memory the stand-ins serve the host's side directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kf/automation/automation.h"
+
+namespace kf::automation {
+
+// A COM result code.
+using Status = std::int32_t;
+
+inline constexpr Status kOk = 0;
+inline constexpr Status kFalse = 1;
+inline constexpr Status kNotImpl = static_cast<Status>(0x80004001u);
+inline constexpr Status kNoInterface = static_cast<Status>(0x80004002u);
+inline constexpr Status kPointer = static_cast<Status>(0x80004003u);
+inline constexpr Status kFail = static_cast<Status>(0x80004005u);
+inline constexpr Status kUnexpected = static_cast<Status>(0x8000FFFFu);
+inline constexpr Status kInvalidArg = static_cast<Status>(0x80070057u);
+// HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND): what a settings key answers for an absent value
+// and the registry root for an absent key.
+inline constexpr Status kFileNotFound = static_cast<Status>(0x80070002u);
+// DISP_E_UNKNOWNNAME: an automation object does not know a member.
+inline constexpr Status kUnknownName = static_cast<Status>(0x80020006u);
+
+inline constexpr bool Succeeded(Status s) {
+    return s >= 0;
+}
+inline constexpr bool Failed(Status s) {
+    return s < 0;
+}
+
+// A settings key of the host's registry root; its four operations in the interface's order.
+// Absent values answer kFileNotFound and leave the out value empty or 0.
+class HostSettingsKey {
+public:
+    virtual ~HostSettingsKey() = default;
+    virtual Status WriteString(std::u16string_view name, std::u16string_view value) = 0;
+    virtual Status WriteDword(std::u16string_view name, std::int32_t value) = 0;
+    virtual Status ReadString(std::u16string_view name, std::u16string& value) = 0;
+    virtual Status ReadDword(std::u16string_view name, std::int32_t& value) = 0;
+};
+
+// An IDE target, opened through the workspace.
+class HostTarget {
+public:
+    virtual ~HostTarget() = default;
+    virtual Status GetAttribute(std::u16string_view key, std::u16string_view targetPath,
+                                std::u16string& value) = 0;
+    virtual Status SetAttribute(std::u16string_view key, std::u16string_view targetPath,
+                                std::u16string_view value) = 0;
+};
+
+// The IDE's open workspace.
+class HostWorkspace {
+public:
+    virtual ~HostWorkspace() = default;
+    virtual Status OpenTarget(std::u16string_view targetPath,
+                              std::unique_ptr<HostTarget>& target) = 0;
+    virtual Status ExecuteCommand(std::int32_t command, std::int32_t number,
+                                  std::u16string_view location, std::int32_t& result) = 0;
+};
+
+// One item of a menu: a command (number and caption), a separator (number 0, no caption, no
+// items) or a pop-up (its items).
+struct MenuEntry {
+    std::int32_t command = 0;
+    std::u16string caption;
+    std::vector<MenuEntry> items;
+    bool IsPopup() const { return !items.empty(); }
+
+    friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+// One of the plug-in's menu resources as the plug-in registers it.
+struct PluginMenu {
+    std::int32_t resource = 0;
+    // The resource as loaded: a bar of pop-ups, with `appended` already in its first pop-up.
+    std::vector<MenuEntry> bar;
+    // Items the plug-in adds to the first pop-up of the loaded resource.
+    std::vector<MenuEntry> appended;
+};
+
+// The host's menu service: the plug-in registers menus under the IDE's menu ids, then hands
+// them over as one set; the host owns and frees them from then on. A service released
+// without handing over frees its own menus.
+class HostMenuService {
+public:
+    virtual ~HostMenuService() = default;
+    virtual Status RegisterMenu(const PluginMenu& menu, std::u16string_view menuId) = 0;
+    // The menu set's third operation: hands the registered menus to the host.
+    virtual Status Detach() = 0;
+};
+
+// Whether a dockable view has a window, and whether it is shown.
+enum class ViewWindowState { None, Hidden, Visible };
+
+// The host's services as the plug-in calls them. Each call looks the service up afresh and
+// releases it afterwards; a missing service gives the lookup's failure.
+class PluginHost {
+public:
+    virtual ~PluginHost() = default;
+
+    // View service.
+    // The IDE's main window (GetMainWindowObject, then IOleWindow); 0 when there is none.
+    virtual Status MainWindow(std::uint64_t& window) = 0;
+    virtual Status OpenLocation(std::u16string_view location) = 0;
+    // The registry root's key at `path`, as a settings key.
+    virtual Status OpenSettingsKey(std::u16string_view path,
+                                   std::unique_ptr<HostSettingsKey>& key) = 0;
+    virtual Status ToggleView(std::int32_t viewId) = 0;
+    virtual Status ViewWindow(std::int32_t viewId, ViewWindowState& state) = 0;
+    virtual Status NotifyFileClosed(std::u16string_view file) = 0;
+
+    // Shell service: a message box; `result` is the button chosen.
+    virtual Status ShowMessage(std::u16string_view text, std::int32_t style,
+                               std::int32_t& result) = 0;
+
+    // Workspace service.
+    virtual Status GetWorkspace(std::unique_ptr<HostWorkspace>& workspace) = 0;
+
+    // A new menu service object.
+    virtual Status CreateMenuService(std::unique_ptr<HostMenuService>& service) = 0;
+
+    // The modelling tool's plug-out object, created in process.
+    virtual Status CreatePlugout(ObjectRef& plugout) = 0;
+};
+
+// The plug-in's entry points as the host calls them: the site, lifecycle and command
+// interfaces of the plug-in service, and its own methods by name.
+class PluginEntry {
+public:
+    virtual ~PluginEntry() = default;
+    // The site is the host's; the plug-in keeps it (null: kInvalidArg; a second: kUnexpected).
+    virtual Status SetSite(std::shared_ptr<void> site) = 0;
+    virtual Status Initialize() = 0;
+    virtual Status Terminate() = 0;
+    virtual Status GetName(std::u16string& name) = 0;
+    // The menus are registered with a menu service of the host and handed over.
+    virtual Status GetMainMenu() = 0;
+    virtual Status GetContextMenu(std::u16string_view menuName) = 0;
+    virtual Status InvokeCommand(std::int32_t commandId, std::u16string_view location) = 0;
+    virtual Status QueryCommandState(std::u16string_view menuId, std::int32_t commandId,
+                                     std::uint8_t& state) = 0;
+    virtual Status RebuildCommands() = 0;
+    virtual Status Notify(std::int32_t kind, std::u16string_view location) = 0;
+    // A method of the plug-in service's own interface by name, with text arguments (a
+    // number argument as its decimal text); kInvalidArg for a name it does not have.
+    virtual Status CallMethod(std::u16string_view method, std::span<const std::u16string> args) = 0;
+};
+
+// A plug-in built as a shared module for the in-memory host exports one C function of this
+// name and type: it makes the plug-in service over the given host (which outlives it); the
+// caller owns the entry and deletes it.
+inline constexpr const char* kPluginEntryName = "KFCreatePlugin";
+using CreatePluginFunction = PluginEntry* (*)(PluginHost* host);
+
+} // namespace kf::automation

@@ -1,0 +1,147 @@
+// The plug-in service: the IDE's single entry point into the plug-in. It attaches the
+// modelling tool at start, hands the IDE its menus, routes every command either to its own
+// operations or to the tool, answers command states and keeps the tool's command map. It
+// reaches the host only through kf::automation::PluginHost and the tool only by automation,
+// so the same logic runs behind COM on Windows and in memory on Linux.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "kf/automation/automation.h"
+#include "kf/automation/hostcontract.h"
+
+namespace kf::model {
+
+using automation::ObjectRef;
+using automation::PluginHost;
+using automation::Status;
+
+// The plug-in's own objects that the tool is handed at start; made by the side that serves
+// them (COM classes on Windows, plain objects in memory).
+enum class Callback { WorkspaceEventSink, LayoutManager, ShellCallBack, ShellStatusBar };
+
+class CallbackFactory {
+public:
+    virtual ~CallbackFactory() = default;
+    virtual Status Create(Callback kind, ObjectRef& object) = 0;
+};
+
+// One modelling-tool command the IDE shows: the tool's name for it and its state bits.
+struct CommandEntry {
+    std::u16string dynamicId;
+    std::uint8_t flags = 0; // kCommandKnown | kCommandEnabled | kCommandChecked
+};
+inline constexpr std::uint8_t kCommandKnown = 1;
+inline constexpr std::uint8_t kCommandEnabled = 2;
+inline constexpr std::uint8_t kCommandChecked = 4;
+using CommandMap = std::map<std::uint16_t, CommandEntry>;
+
+// Command states as QueryCommandState answers them.
+inline constexpr std::uint8_t kStateEnabled = 0;
+inline constexpr std::uint8_t kStateDisabled = 2;
+inline constexpr std::uint8_t kStateChecked = 4;
+
+// The settings key of the plug-in under the host's registry root.
+inline constexpr std::u16string_view kSettingsKeyPath = u"KFPlugins\\Draftora 10";
+
+// The tool's version as the plug-in reads it: major = the text before the first ".", build =
+// the text after the last ".", each from its leading decimal digits (none: 0); without "."
+// the build is 0.
+struct ToolVersion {
+    std::int32_t major = 0;
+    std::int32_t build = 0;
+};
+ToolVersion ParseToolVersion(std::u16string_view version);
+// Whether the plug-in works with that tool (10 build 1049 or later).
+bool IsSupportedTool(ToolVersion version);
+
+class Service {
+public:
+    // Both outlive the service.
+    Service(PluginHost& host, CallbackFactory& callbacks);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Site: kept once; null is kInvalidArg, a second kUnexpected. GetSite: kUnexpected
+    // when none is held.
+    Status SetSite(std::shared_ptr<void> site);
+    Status GetSite(std::shared_ptr<void>& site) const;
+
+    // The tool's plug-out, created on first use and kept; a failed creation keeps nothing.
+    Status GetPlugout(ObjectRef& plugout);
+
+    // Lifecycle.
+    Status Initialize();
+    Status Terminate();
+
+    // Commands.
+    Status GetName(std::u16string& name);
+    // The menus registered with a new host menu service and handed over; `set` is that
+    // service (the COM edge returns its menu set interface).
+    Status GetMainMenu(std::unique_ptr<automation::HostMenuService>& set);
+    Status GetContextMenu(std::u16string_view menuName,
+                          std::unique_ptr<automation::HostMenuService>& set);
+    Status InvokeCommand(std::int32_t commandId, std::u16string_view location);
+    Status QueryCommandState(std::u16string_view menuId, std::int32_t commandId,
+                             std::uint8_t& state);
+    Status RebuildCommands();
+    Status Notify(std::int32_t kind, std::u16string_view location);
+
+    // The service's own methods.
+    Status ReverseEngineer(std::u16string_view targetPath);
+    // `diagram`, when given, receives the opened diagram.
+    Status OpenDiagram(std::u16string_view modelFile, std::u16string_view libraryPath,
+                       ObjectRef* diagram);
+    Status FindInDiagram(std::u16string_view modelFile, std::u16string_view libraryPath,
+                         std::u16string_view objectName);
+    Status NewModel(std::int32_t modelKind);
+    Status CodeGeneration();
+    Status CheckModel();
+    Status KFCheckModel();
+
+    // The workspace event sink: the tool closed a model.
+    Status OnCloseModel(const ObjectRef& model);
+    // The browser view's entry points: remember the workspace's models when it closes,
+    // reopen them when it is created (both only while AutoOpenFiles is nonzero).
+    Status RememberWorkspaceModels();
+    Status ReopenWorkspaceModels();
+
+    // State, for the views and for tests.
+    bool Active() const { return active_; }
+    ToolVersion Version() const { return version_; }
+    const CommandMap& Commands() const { return commands_; }
+    PluginHost& Host() { return host_; }
+    const ObjectRef& Application() const { return application_; }
+    const ObjectRef& LayoutAdapter() const { return layoutAdapter_; }
+
+    // Shows a message of the string table (or any text) through the host's message box.
+    Status ShowMessage(std::int32_t textId, std::int32_t style = 0);
+    Status ShowText(std::u16string_view text, std::int32_t style = 0);
+    // A double-word setting; 0 when the key or the value is absent.
+    std::int32_t ReadDwordSetting(std::u16string_view name);
+
+private:
+    void Connect();
+
+    PluginHost& host_;
+    CallbackFactory& callbacks_;
+    std::shared_ptr<void> site_;
+    ObjectRef plugout_;
+    ObjectRef application_;
+    ObjectRef layoutAdapter_;
+    ObjectRef eventSinkAdapter_;
+    CommandMap commands_;
+    ToolVersion version_;
+    bool active_ = false;     // Initialize accepted the tool
+    bool terminated_ = false; // after Terminate nothing runs
+    bool connected_ = false;
+    bool xmlStarted_ = false;
+};
+
+} // namespace kf::model
