@@ -1,0 +1,210 @@
+#include "fakehost.h"
+
+namespace kf::model::test {
+
+using automation::kFail;
+using automation::kFileNotFound;
+using automation::kOk;
+
+std::string Narrow(std::u16string_view s) {
+    std::string out;
+    for (char16_t c : s)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+namespace {
+
+std::string Quoted(std::u16string_view s) {
+    return "\"" + Narrow(s) + "\"";
+}
+
+class Key final : public automation::HostSettingsKey {
+public:
+    explicit Key(FakeHost& host) : host_(host) {}
+    Status WriteString(std::u16string_view name, std::u16string_view value) override {
+        host_.calls.push_back("WriteString " + Quoted(name) + " " + Quoted(value));
+        host_.strings[std::u16string(name)] = value;
+        return kOk;
+    }
+    Status WriteDword(std::u16string_view name, std::int32_t value) override {
+        host_.calls.push_back("WriteDword " + Quoted(name) + " " + std::to_string(value));
+        host_.dwords[std::u16string(name)] = value;
+        return kOk;
+    }
+    Status ReadString(std::u16string_view name, std::u16string& value) override {
+        host_.calls.push_back("ReadString " + Quoted(name));
+        auto it = host_.strings.find(std::u16string(name));
+        value = it == host_.strings.end() ? u"" : it->second;
+        return it == host_.strings.end() ? kFileNotFound : kOk;
+    }
+    Status ReadDword(std::u16string_view name, std::int32_t& value) override {
+        host_.calls.push_back("ReadDword " + Quoted(name));
+        auto it = host_.dwords.find(std::u16string(name));
+        value = it == host_.dwords.end() ? 0 : it->second;
+        return it == host_.dwords.end() ? kFileNotFound : kOk;
+    }
+
+private:
+    FakeHost& host_;
+};
+
+class Target final : public automation::HostTarget {
+public:
+    Target(FakeHost& host, std::u16string path) : host_(host), path_(std::move(path)) {}
+    Status GetAttribute(std::u16string_view key, std::u16string_view targetPath,
+                        std::u16string& value) override {
+        host_.calls.push_back("GetAttribute " + Quoted(key) + " " + Quoted(targetPath));
+        auto& attributes = host_.targets[path_];
+        auto it = attributes.find(std::u16string(key));
+        value = it == attributes.end() ? u"" : it->second;
+        return kOk;
+    }
+    Status SetAttribute(std::u16string_view key, std::u16string_view targetPath,
+                        std::u16string_view value) override {
+        host_.calls.push_back("SetAttribute " + Quoted(key) + " " + Quoted(targetPath) + " " +
+                              Quoted(value));
+        host_.targets[path_][std::u16string(key)] = value;
+        return kOk;
+    }
+
+private:
+    FakeHost& host_;
+    std::u16string path_;
+};
+
+class Workspace final : public automation::HostWorkspace {
+public:
+    explicit Workspace(FakeHost& host) : host_(host) {}
+    Status OpenTarget(std::u16string_view path,
+                      std::unique_ptr<automation::HostTarget>& target) override {
+        host_.calls.push_back("OpenTarget " + Quoted(path));
+        if (!host_.targets.count(std::u16string(path)))
+            return kFail;
+        target = std::make_unique<Target>(host_, std::u16string(path));
+        return kOk;
+    }
+    Status ExecuteCommand(std::int32_t command, std::int32_t number, std::u16string_view location,
+                          std::int32_t& result) override {
+        host_.calls.push_back("ExecuteCommand " + std::to_string(command) + " " +
+                              std::to_string(number) + " " + Quoted(location));
+        result = 0;
+        return kOk;
+    }
+
+private:
+    FakeHost& host_;
+};
+
+class MenuService final : public automation::HostMenuService {
+public:
+    explicit MenuService(FakeHost& host) : host_(host) {}
+    Status RegisterMenu(const automation::PluginMenu& menu, std::u16string_view menuId) override {
+        host_.calls.push_back("RegisterMenu " + std::to_string(menu.resource) + " " +
+                              Narrow(menuId));
+        pending_.emplace_back(std::u16string(menuId), menu);
+        return kOk;
+    }
+    Status Detach() override {
+        host_.calls.push_back("Detach");
+        for (auto& [id, menu] : pending_)
+            host_.menus[id].push_back(std::move(menu));
+        pending_.clear();
+        return kOk;
+    }
+
+private:
+    FakeHost& host_;
+    std::vector<std::pair<std::u16string, automation::PluginMenu>> pending_;
+};
+
+} // namespace
+
+Status FakeHost::MainWindow(std::uint64_t& window) {
+    calls.push_back("GetMainWindowObject");
+    window = failService < 0 ? 0 : mainWindow;
+    return failService;
+}
+
+Status FakeHost::OpenLocation(std::u16string_view location) {
+    calls.push_back("OpenLocation " + Quoted(location));
+    return failService;
+}
+
+Status FakeHost::OpenSettingsKey(std::u16string_view path,
+                                 std::unique_ptr<automation::HostSettingsKey>& key) {
+    calls.push_back("OpenKey " + Quoted(path));
+    if (failService < 0)
+        return failService;
+    if (!settingsKey)
+        return kFileNotFound;
+    key = std::make_unique<Key>(*this);
+    return kOk;
+}
+
+Status FakeHost::ToggleView(std::int32_t viewId) {
+    calls.push_back("ToggleView " + std::to_string(viewId));
+    if (failService < 0)
+        return failService;
+    auto& v = views[viewId];
+    v = v == 2 ? 1 : 2;
+    return kOk;
+}
+
+Status FakeHost::ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) {
+    calls.push_back("GetViewWindow " + std::to_string(viewId));
+    auto it = views.find(viewId);
+    state = it == views.end() ? automation::ViewWindowState::None
+            : it->second == 2 ? automation::ViewWindowState::Visible
+                              : automation::ViewWindowState::Hidden;
+    return failService;
+}
+
+Status FakeHost::NotifyFileClosed(std::u16string_view file) {
+    calls.push_back("NotifyFileClosed " + Quoted(file));
+    return failService;
+}
+
+Status FakeHost::ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) {
+    calls.push_back("ShowMessage " + Quoted(text) + " " + std::to_string(style));
+    if (failService < 0)
+        return failService;
+    messages.emplace_back(text);
+    result = messageAnswer;
+    return kOk;
+}
+
+Status FakeHost::GetWorkspace(std::unique_ptr<automation::HostWorkspace>& ws) {
+    calls.push_back("GetWorkspace");
+    if (failService < 0)
+        return failService;
+    if (!workspace)
+        return kFail;
+    ws = std::make_unique<Workspace>(*this);
+    return kOk;
+}
+
+Status FakeHost::CreateMenuService(std::unique_ptr<automation::HostMenuService>& service) {
+    calls.push_back("CreateMenuService");
+    if (failService < 0)
+        return failService;
+    service = std::make_unique<MenuService>(*this);
+    return kOk;
+}
+
+Status FakeHost::CreatePlugout(ObjectRef& object) {
+    calls.push_back("CreatePlugout");
+    if (!plugout)
+        return kFail;
+    object = plugout;
+    return kOk;
+}
+
+bool FakeHost::Called(std::string_view text) const {
+    for (const auto& c : calls)
+        if (c.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace kf::model::test

@@ -1,0 +1,57 @@
+// A host for the service's tests: every call is recorded as one line, and what the host
+// answers is plain data the test sets up. The stand-ins' in-memory host is what kfhost runs;
+// this one lets a test fail a single service or look at one call.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kf/automation/hostcontract.h"
+
+namespace kf::model::test {
+
+using automation::ObjectRef;
+using automation::Status;
+
+class FakeHost final : public automation::PluginHost {
+public:
+    // What the host answers.
+    std::uint64_t mainWindow = 0x1234;             // 0: no window
+    std::map<std::int32_t, int> views;             // view id -> 1 hidden, 2 visible (absent: none)
+    std::map<std::u16string, std::int32_t> dwords; // the settings key's values
+    std::map<std::u16string, std::u16string> strings;
+    bool settingsKey = true; // false: the key does not open
+    bool workspace = true;   // false: GetWorkspace fails
+    // target path (as opened) -> attribute key -> value; a path not listed does not open
+    std::map<std::u16string, std::map<std::u16string, std::u16string>> targets;
+    std::int32_t messageAnswer = 1;
+    ObjectRef plugout;                    // null: the creation fails
+    Status failService = automation::kOk; // a failure every service lookup gives
+
+    // What the plug-in did, one line a call ("ShowMessage \"text\" 0", "ToggleView 2100").
+    std::vector<std::string> calls;
+    std::vector<std::u16string> messages; // texts shown
+    // Menus handed over: menu id -> the menus registered under it.
+    std::map<std::u16string, std::vector<automation::PluginMenu>> menus;
+
+    Status MainWindow(std::uint64_t& window) override;
+    Status OpenLocation(std::u16string_view location) override;
+    Status OpenSettingsKey(std::u16string_view path,
+                           std::unique_ptr<automation::HostSettingsKey>& key) override;
+    Status ToggleView(std::int32_t viewId) override;
+    Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override;
+    Status NotifyFileClosed(std::u16string_view file) override;
+    Status ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) override;
+    Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override;
+    Status CreateMenuService(std::unique_ptr<automation::HostMenuService>& service) override;
+    Status CreatePlugout(ObjectRef& object) override;
+
+    // Whether a recorded call line contains `text`.
+    bool Called(std::string_view text) const;
+};
+
+std::string Narrow(std::u16string_view s);
+
+} // namespace kf::model::test
