@@ -47,4 +47,6 @@ function(kf_add_export_check name)
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${KF_OBJDUMP} -DDLL=$<TARGET_FILE:${ARG_TARGET}>
                    "-DEXPECTED=${expected}" -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
   set_tests_properties(${name} PROPERTIES LABELS exports)
+  # The win32 lane builds only what its checks read (kf_checked_binaries).
+  set_property(GLOBAL APPEND PROPERTY KF_CHECKED_BINARIES ${ARG_TARGET})
 endfunction()

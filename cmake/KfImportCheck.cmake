@@ -82,4 +82,5 @@ function(kf_add_import_check name)
                    -DPROVIDER=$<TARGET_FILE:${ARG_PROVIDER}> "-DEXPECTED=${expected}"
                    -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
   set_tests_properties(${name} PROPERTIES LABELS exports)
+  set_property(GLOBAL APPEND PROPERTY KF_CHECKED_BINARIES ${ARG_TARGET} ${ARG_PROVIDER})
 endfunction()
