@@ -128,6 +128,20 @@ public:
 
 private:
     void Connect();
+    // kOk while a start accepted the tool and no stop followed; otherwise kUnexpected, what
+    // the menu, command, state, rebuild and notify calls answer.
+    Status CheckActive() const {
+        return active_ && !terminated_ ? automation::kOk : automation::kUnexpected;
+    }
+    // The target's linked model file (its attribute "oompath"), read through the workspace:
+    // GetWorkspace, OpenTarget, GetAttribute. A failing step leaves `modelFile` empty and is
+    // returned.
+    Status ReadTargetModel(std::u16string_view targetPath, std::u16string& modelFile);
+    // Carries a script object the IDE changed into its linked model (kind as Notify got it);
+    // kNotImpl until reverse engineering exists.
+    Status SynchronizeObject(std::u16string_view modelFile, std::u16string_view targetPath,
+                             std::u16string_view libraryPath, std::u16string_view entry,
+                             std::u16string_view type, std::int32_t kind);
 
     PluginHost& host_;
     CallbackFactory& callbacks_;
