@@ -1,8 +1,12 @@
-// The callback classes the modelling tool calls. Their behaviour comes with the views and
-// the event sinks; until then every method answers E_NOTIMPL.
+// The callback classes the modelling tool calls. The workspace event sink that the plug-in
+// service hands the tool forwards a closed model to the service; the other behaviour comes
+// with the views and the event sinks, and until then answers E_NOTIMPL.
+#include "callbackfactory.h"
 #include "classes.h"
+#include "comedge.h"
 #include "comobject.h"
 #include "interfaces.h"
+#include "kf/automation/dispatch.h"
 
 namespace kf::model {
 namespace {
@@ -35,11 +39,21 @@ public:
     STDMETHODIMP SetStatus(INT, INT, INT, BSTR*, BSTR*, ULONG, ULONG) override { return E_NOTIMPL; }
 };
 
+// Made by the class factory it has no service: nothing handles its events.
 class WorkspaceEventSink final : public ComObject<IDRWorkspaceEventSink> {
 public:
     using ComObject::ComObject;
     STDMETHODIMP OnOpenModel(IDispatch*) override { return E_NOTIMPL; }
-    STDMETHODIMP OnCloseModel(IDispatch*) override { return E_NOTIMPL; }
+    STDMETHODIMP OnCloseModel(IDispatch* model) override {
+        return Guarded([&]() -> HRESULT {
+            auto service = service_.lock();
+            if (!service)
+                return E_UNEXPECTED;
+            return service->OnCloseModel(automation::FromDispatch(model));
+        });
+    }
+
+    std::weak_ptr<Service> service_;
 };
 
 class LayoutManager final : public ComObject<IDRLayoutManager> {
@@ -98,6 +112,20 @@ HRESULT CreateShellProgressBar(IUnknown* o, REFIID i, void** p) {
 }
 HRESULT CreateWorkspaceEventSink(IUnknown* o, REFIID i, void** p) {
     return CreateObject<WorkspaceEventSink>(o, i, p);
+}
+HRESULT CreateWorkspaceEventSinkFor(std::weak_ptr<Service> service, REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    IDRWorkspaceEventSink* sink = nullptr;
+    HRESULT hr = CreateObject<WorkspaceEventSink>(nullptr, IID_IDRWorkspaceEventSink,
+                                                  reinterpret_cast<void**>(&sink));
+    if (FAILED(hr))
+        return hr;
+    static_cast<WorkspaceEventSink*>(sink)->service_ = std::move(service);
+    hr = sink->QueryInterface(iid, out);
+    sink->Release();
+    return hr;
 }
 HRESULT CreateLayoutManager(IUnknown* o, REFIID i, void** p) {
     return CreateObject<LayoutManager>(o, i, p);

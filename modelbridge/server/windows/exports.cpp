@@ -9,6 +9,7 @@
 #include "classes.h"
 #include "classfactory.h"
 #include "interfaces.h"
+#include "kf/automation/dispatch.h"
 #include "kf/model/registration.h"
 #include "module.h"
 #include "winregistry.h"
@@ -131,8 +132,9 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
+// Dispatch interfaces made over the service's own objects live in this module too.
 STDAPI DllCanUnloadNow() {
-    return ModuleLockCount() == 0 ? S_OK : S_FALSE;
+    return ModuleLockCount() == 0 && kf::automation::LiveDispatchServers() == 0 ? S_OK : S_FALSE;
 }
 
 STDAPI DllRegisterServer() {

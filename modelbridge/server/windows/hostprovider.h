@@ -1,14 +1,51 @@
-// The IDE framework's service provider, from pluginhost.dll's export (imported at load time,
-// as the framework's plug-ins do).
+// The IDE framework's services as the plug-in service calls them: the framework's service
+// provider comes from pluginhost.dll's export (imported at load time, as the framework's
+// plug-ins do), and every call looks its service up afresh and releases it afterwards.
 #pragma once
 
 #include <windows.h>
 
 #include <servprov.h>
 
+#include "kf/automation/hostcontract.h"
+
 namespace kf::model {
 
 // A fresh reference to the host's IServiceProvider; the caller releases it.
 HRESULT HostServiceProvider(IServiceProvider** provider);
+
+// The host services the plug-in looks up by service id.
+enum class HostService { View, Shell, Workspace };
+
+// One lookup: QueryService of the service for interface `iid`; the caller releases it.
+HRESULT QueryHostService(HostService service, REFIID iid, void** out);
+
+// automation::PluginHost over the framework's COM services. `resources` is the module whose
+// menu resources the menu service registers (the plug-in's own).
+class ComPluginHost final : public automation::PluginHost {
+public:
+    explicit ComPluginHost(HINSTANCE resources) : resources_(resources) {}
+
+    automation::Status MainWindow(std::uint64_t& window) override;
+    automation::Status OpenLocation(std::u16string_view location) override;
+    automation::Status OpenSettingsKey(std::u16string_view path,
+                                       std::unique_ptr<automation::HostSettingsKey>& key) override;
+    automation::Status ToggleView(std::int32_t viewId) override;
+    automation::Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override;
+    automation::Status NotifyFileClosed(std::u16string_view file) override;
+    automation::Status ShowMessage(std::u16string_view text, std::int32_t style,
+                                   std::int32_t& result) override;
+    automation::Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override;
+    automation::Status
+    CreateMenuService(std::unique_ptr<automation::HostMenuService>& service) override;
+    automation::Status CreatePlugout(automation::ObjectRef& plugout) override;
+
+private:
+    HINSTANCE resources_;
+};
+
+// The menu set interface (a new reference) of a menu service that ComPluginHost made, for
+// the IDE that asked for the menus; null for any other menu service.
+IUnknown* MenuSetOf(automation::HostMenuService* service);
 
 } // namespace kf::model
