@@ -127,7 +127,13 @@ public:
     std::int32_t ReadDwordSetting(std::u16string_view name);
 
 private:
+    friend class ServiceTestAccess;
+
     void Connect();
+    // The target's linked model file (its attribute "oompath"), read through the workspace:
+    // GetWorkspace, OpenTarget, GetAttribute. A failing step leaves `modelFile` empty and is
+    // returned.
+    Status ReadTargetModel(std::u16string_view targetPath, std::u16string& modelFile);
 
     PluginHost& host_;
     CallbackFactory& callbacks_;
