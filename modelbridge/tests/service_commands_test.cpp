@@ -1,0 +1,602 @@
+// The service's commands, their states and the tool's command map, against the recording
+// host and the in-memory modelling tool. The tool's layout adapter is the test's own, so each
+// test chooses the menus the tool describes and sees the commands it is asked to run.
+#include <gtest/gtest.h>
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fakehost.h"
+#include "kf/automation/names.h"
+#include "kf/draftora/tool.h"
+#include "kf/model/commandmap.h"
+#include "kf/model/service.h"
+
+namespace kf::model {
+
+namespace {
+
+using automation::AutoObject;
+using automation::InvokeKind;
+using automation::InvokeResult;
+using automation::kFail;
+using automation::kNotImpl;
+using automation::kOk;
+using automation::kUnexpected;
+using automation::Value;
+using draftora::Kind;
+using draftora::NewNode;
+using draftora::NodeRef;
+using test::FakeHost;
+using test::Narrow;
+
+// The parser library, started once for the tests that refresh a map directly.
+class XmlLibrary : public ::testing::Environment {
+public:
+    void SetUp() override { xercesc::XMLPlatformUtils::Initialize(); }
+    void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
+};
+[[maybe_unused]] const auto* const kXmlLibrary =
+    ::testing::AddGlobalTestEnvironment(new XmlLibrary);
+
+constexpr std::u16string_view kMainMenu = u"{4d7e0101-ae48-48ac-aedf-b84887ce5ce8}";
+constexpr std::u16string_view kContextMenu = u"{4D7E0103-AE48-48AC-AEDF-B84887CE5CE8}";
+constexpr std::u16string_view kNotLinked =
+    u"This Kestrelforge target is not linked with an Object Oriented Model. You can specify "
+    u"the Object Oriented Model File Name in the Plug-in Attributes dialog box.";
+constexpr std::u16string_view kModelNotFound =
+    u"The linked Object Oriented Model file is not found.";
+
+// An object of the tool with some members answered by the test instead.
+class Override final : public AutoObject {
+public:
+    using Member = std::function<InvokeResult(std::span<const Value>)>;
+    explicit Override(ObjectRef inner) : inner_(std::move(inner)) {}
+    void On(std::u16string_view member, Member answer) {
+        members_[automation::FoldCase(member)] = std::move(answer);
+    }
+    InvokeResult Invoke(std::u16string_view member, InvokeKind kind,
+                        std::span<const Value> args) override {
+        if (auto found = members_.find(automation::FoldCase(member)); found != members_.end())
+            return found->second(args);
+        return inner_->Invoke(member, kind, args);
+    }
+    bool HasMember(std::u16string_view member) override {
+        return members_.count(automation::FoldCase(member)) || inner_->HasMember(member);
+    }
+
+private:
+    ObjectRef inner_;
+    std::map<std::u16string, Member> members_;
+};
+
+// The tool's layout adapter: menu and toolbar descriptions by name, the commands it ran.
+class LayoutAdapter final : public AutoObject {
+public:
+    std::map<std::u16string, std::u16string> menus, toolbars;
+    std::vector<std::u16string> ran;
+    std::map<std::u16string, std::u16string> failing; // member (folded) -> error text
+
+    InvokeResult Invoke(std::u16string_view member, InvokeKind,
+                        std::span<const Value> args) override {
+        const std::u16string name = automation::FoldCase(member);
+        if (auto failure = failing.find(name); failure != failing.end())
+            return InvokeResult::Fail(failure->second);
+        const std::u16string argument = args.empty() ? u"" : args[0].AsString();
+        if (name == u"enumeratemenus")
+            return InvokeResult::Ok(Value(menus[argument]));
+        if (name == u"enumeratetoolbars")
+            return InvokeResult::Ok(Value(toolbars[argument]));
+        if (name == u"docommand") {
+            ran.push_back(argument);
+            return InvokeResult::Ok(Value(true));
+        }
+        if (name == u"layoutmanager")
+            return InvokeResult::Ok();
+        return InvokeResult::Unknown();
+    }
+    bool HasMember(std::u16string_view) override { return true; }
+};
+
+// The plug-in's own objects as the tool gets them: they know no member.
+class Nothing final : public AutoObject {
+public:
+    InvokeResult Invoke(std::u16string_view, InvokeKind, std::span<const Value>) override {
+        return InvokeResult::Unknown();
+    }
+    bool HasMember(std::u16string_view) override { return false; }
+};
+
+class Callbacks final : public CallbackFactory {
+public:
+    Status Create(Callback, ObjectRef& object) override {
+        object = std::make_shared<Nothing>();
+        return kOk;
+    }
+};
+
+std::u16string Utf16(std::string_view s) {
+    return {s.begin(), s.end()};
+}
+
+class ServiceCommandsTest : public ::testing::Test {
+protected:
+    // Starts the service over the tool, with the test's layout adapter unless told otherwise.
+    void Start(bool withLayoutAdapter = true) {
+        auto client = std::make_shared<Override>(tool.clientAdapter);
+        if (withLayoutAdapter)
+            client->On(u"ExternalLayoutManagerAdapter",
+                       [this](auto) { return InvokeResult::Ok(Value(ObjectRef(layout))); });
+        else
+            client->On(u"ExternalLayoutManagerAdapter", [](auto) { return InvokeResult::Ok(); });
+        auto application = std::make_shared<Override>(tool.Application());
+        application->On(u"ExternalClientAdapter",
+                        [client](auto) { return InvokeResult::Ok(Value(ObjectRef(client))); });
+        auto plugout = std::make_shared<Override>(tool.Plugout());
+        plugout->On(u"Application", [application](auto) {
+            return InvokeResult::Ok(Value(ObjectRef(application)));
+        });
+        host.plugout = plugout;
+        ASSERT_EQ(service.Initialize(), kOk);
+        ASSERT_TRUE(service.Active());
+        host.calls.clear();
+    }
+
+    // An open model of the tool with packages named and linked to libraries.
+    NodeRef AddModel(std::u16string file,
+                     std::vector<std::pair<std::u16string, std::u16string>> packages) {
+        NodeRef model = tool.CreateModel(u"|Language=Kestrelforge");
+        model->fileName = std::move(file);
+        for (auto& [name, library] : packages) {
+            NodeRef package = NewNode(tool, Kind::Package);
+            package->parent = model;
+            package->SetField(u"Name", Value(name));
+            package->SetExt(u"LibraryPath", library);
+            package->diagram = NewNode(tool, Kind::Diagram);
+            package->diagram->parent = package;
+            model->packages.push_back(package);
+        }
+        return model;
+    }
+
+    // A class of `owner` (a package, or the model) shown in its default diagram.
+    NodeRef AddSymbol(const NodeRef& owner, std::u16string name) {
+        NodeRef cls = NewNode(tool, Kind::Class);
+        cls->parent = owner;
+        cls->SetField(u"Name", Value(name));
+        owner->classes.push_back(cls);
+        NodeRef symbol = NewNode(tool, Kind::Symbol);
+        symbol->parent = owner->diagram;
+        symbol->target = cls;
+        owner->diagram->symbols.push_back(symbol);
+        return cls;
+    }
+
+    NodeRef Selected() {
+        const auto& selection = tool.Application()->selection;
+        return selection.empty() ? nullptr : selection.front();
+    }
+
+    // A tool failure: `member` of objects of `kind` fails with `text`.
+    void Fail(std::string kind, std::u16string member, std::u16string text) {
+        draftora::Fixture fixture;
+        fixture.failures.push_back({std::move(kind), std::move(member), std::move(text)});
+        tool.ApplyFixture(std::move(fixture));
+    }
+
+    draftora::Tool tool;
+    FakeHost host;
+    Callbacks callbacks;
+    std::shared_ptr<LayoutAdapter> layout = std::make_shared<LayoutAdapter>();
+    Service service{host, callbacks};
+};
+
+// --- the command map's refresh
+
+struct Entry {
+    std::uint16_t number;
+    std::u16string dynamicId;
+    int flags;
+    friend bool operator==(const Entry&, const Entry&) = default;
+    friend void PrintTo(const Entry& e, std::ostream* out) {
+        *out << e.number << " " << Narrow(e.dynamicId) << " " << e.flags;
+    }
+};
+
+std::vector<Entry> Entries(const CommandMap& map) {
+    std::vector<Entry> out;
+    for (const auto& [number, entry] : map)
+        out.push_back({number, entry.dynamicId, entry.flags});
+    return out;
+}
+
+TEST(CommandMapTest, EntersEveryCommandByTheNumberBeforeTheColon) {
+    CommandMap map;
+    EXPECT_TRUE(RefreshCommandMap(
+        map, u"<Menu><Popup Caption=\"&amp;Tools\">"
+             u"<Command StaticID=\"2601:CheckModel\" DynamicID=\"Tools.Check\" Enabled=\"1\"/>"
+             u"<Separator/><Popup Caption=\"More\"><ToolBar Caption=\"x\">"
+             u"<Command StaticID=\"60050:Connect\" DynamicID=\"Repo.Connect\" Enabled=\"0\""
+             u" Checked=\"1\"/></ToolBar></Popup>"
+             u"<Command StaticID=\"2602\" DynamicID=\"NoColon\" Enabled=\"1\"/>"
+             u"<Command StaticID=\"70000:TooBig\" DynamicID=\"TooBig\"/>"
+             u"<Command StaticID=\"name:only\" DynamicID=\"NoDigits\" Enabled=\"yes\"/>"
+             u"</Popup></Menu>"));
+    // Without a colon the number is 0 (and "name:only" gives 0 too: the first one stays); a
+    // number beyond 16 bits is left out.
+    EXPECT_EQ(Entries(map),
+              (std::vector<Entry>{
+                  {0, u"NoColon", 1}, {2601, u"Tools.Check", 3}, {60050, u"Repo.Connect", 5}}));
+}
+
+TEST(CommandMapTest, ALaterDescriptionChangesOnlyTheFlags) {
+    CommandMap map{{100, {u"Old", 3}}};
+    ASSERT_TRUE(RefreshCommandMap(
+        map, u"<M><Command StaticID=\"2601:Check\" DynamicID=\"First\" Enabled=\"0\" "
+             u"Checked=\"1\"/></M>"));
+    EXPECT_EQ(map.at(2601).flags, 5);
+    ASSERT_TRUE(RefreshCommandMap(
+        map, u"<M><Command StaticID=\"2601:Check\" DynamicID=\"Second\" Enabled=\"1\"/></M>"));
+    EXPECT_EQ(Entries(map), (std::vector<Entry>{{100, u"Old", 3}, {2601, u"First", 3}}));
+}
+
+TEST(CommandMapTest, DeepNestingAndLargeDescriptionsParse) {
+    std::u16string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += u"<Popup>";
+    deep += u"<Command StaticID=\"5:x\" DynamicID=\"Deep\"/>";
+    for (int i = 0; i < 20000; ++i)
+        deep += u"</Popup>";
+    CommandMap map;
+    EXPECT_TRUE(RefreshCommandMap(map, deep));
+    EXPECT_EQ(map.at(5).dynamicId, u"Deep");
+
+    std::u16string large = u"<Menu>";
+    while (large.size() < 10 * 1024 * 1024)
+        large += u"<Command StaticID=\"" + Utf16(std::to_string(large.size() % 60000)) +
+                 u":c\" DynamicID=\"Command\" Enabled=\"1\"/>";
+    large += u"</Menu>";
+    EXPECT_TRUE(RefreshCommandMap(map, large));
+    EXPECT_GT(map.size(), 1000u);
+}
+
+// Whatever the tool hands over, a text that does not parse leaves the map exactly as it was.
+TEST(CommandMapTest, TextThatDoesNotParseLeavesTheMap) {
+    std::u16string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char16_t((i * 7919) & 0xFFFF);
+    std::u16string tenMegabytes(10 * 1024 * 1024, u'\x01');
+    tenMegabytes.replace(0, 6, u"<Menu>");
+    const std::u16string command = u"<Command StaticID=\"2601:x\" DynamicID=\"Evil\"/>";
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        {"empty", u""},
+        {"binary", binary},
+        {"10 MB that is no XML", tenMegabytes},
+        {"unclosed", u"<Menu>" + command},
+        {"a declaration of its own", u"<?xml version=\"1.0\"?><Menu>" + command + u"</Menu>"},
+        {"an internal entity",
+         u"<!DOCTYPE Menu [<!ENTITY e \"Evil\">]><Menu><Command StaticID=\"2601:x\" "
+         u"DynamicID=\"&e;\"/></Menu>"},
+        {"nested entities",
+         u"<!DOCTYPE M [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         u"<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><M>" +
+             command + u"&c;</M>"},
+        {"an external entity",
+         u"<!DOCTYPE Menu [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Menu>&x;" + command +
+             u"</Menu>"},
+        {"an external document type",
+         u"<!DOCTYPE Menu SYSTEM \"menu.dtd\"><Menu>" + command + u"</Menu>"},
+        {"an undeclared entity", u"<Menu>&x;" + command + u"</Menu>"},
+    };
+    for (const auto& [what, text] : cases) {
+        CommandMap map{{2601, {u"Kept", 3}}};
+        EXPECT_FALSE(RefreshCommandMap(map, text)) << what;
+        EXPECT_EQ(Entries(map), (std::vector<Entry>{{2601, u"Kept", 3}})) << what;
+    }
+}
+
+// --- states
+
+TEST_F(ServiceCommandsTest, StatesFollowViewsMapAndActiveDiagram) {
+    Start();
+    layout->toolbars[u"View"] =
+        u"<T><Command StaticID=\"2514:Global\" DynamicID=\"View.Global\" Enabled=\"1\"/>"
+        u"<Command StaticID=\"2515:Previous\" DynamicID=\"View.Previous\" Enabled=\"0\"/></T>";
+    ASSERT_EQ(service.RebuildCommands(), kOk);
+    host.views = {{2100, 2}, {2102, 1}};
+    const NodeRef model = AddModel(u"c:\\m.oom", {});
+
+    struct Case {
+        std::u16string_view menu;
+        std::int32_t command;
+        bool diagram;
+        std::uint8_t state;
+    };
+    const Case cases[] = {
+        {kMainMenu, 30008, false, kStateChecked}, // shown
+        {kMainMenu, 30009, false, kStateEnabled}, // hidden
+        {kMainMenu, 30010, false, kStateEnabled}, // no window
+        {kContextMenu, 30011, false, kStateEnabled},
+        {kMainMenu, 30012, false, kStateEnabled},
+        {kMainMenu, 2514, false, kStateEnabled},
+        {u"4D7E0101-AE48-48AC-AEDF-B84887CE5CE8", 2514, false, kStateEnabled},
+        {kContextMenu, 2514, false, kStateDisabled},
+        {kContextMenu, 2514, true, kStateEnabled},
+        {kMainMenu, 2515, false, kStateDisabled},
+        {kContextMenu, 2515, true, kStateDisabled},
+        {kMainMenu, 2516, true, kStateDisabled}, // never seen
+        {kMainMenu, 30003, true, kStateDisabled},
+        {kMainMenu, 2514 + 65536, true, kStateDisabled},
+    };
+    for (const Case& c : cases) {
+        tool.SetActiveDiagram(c.diagram ? model->diagram : nullptr);
+        std::uint8_t state = 99;
+        EXPECT_EQ(service.QueryCommandState(c.menu, c.command, state), kOk) << c.command;
+        EXPECT_EQ(state, c.state) << Narrow(c.menu) << " " << c.command << " " << c.diagram;
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// RebuildCommands connects first and reads the toolbar "View" and the menus "&Repository" and
+// "&File"; a failing read leaves the map as it was.
+TEST_F(ServiceCommandsTest, RebuildReadsTheToolsMenusAndKeepsTheMapOnFailure) {
+    host.mainWindow = 0;
+    Start();
+    layout->toolbars[u"View"] =
+        u"<T><Command StaticID=\"2514:G\" DynamicID=\"V\" Enabled=\"1\"/></T>";
+    layout->menus[u"&Repository"] = u"<M><Command StaticID=\"60050:C\" DynamicID=\"R\"/></M>";
+    layout->menus[u"&File"] = u"<M><Command StaticID=\"50:N\" DynamicID=\"F\" Checked=\"1\"/></M>";
+    layout->menus[u"&Edit"] = u"<M><Command StaticID=\"110:C\" DynamicID=\"E\"/></M>";
+    host.mainWindow = 0x1234; // the start could not connect; the rebuild does
+    ASSERT_EQ(service.RebuildCommands(), kOk);
+    EXPECT_TRUE(host.Called("GetMainWindowObject"));
+    EXPECT_TRUE(tool.Plugout()->Field(u"Connected").AsBool());
+    EXPECT_EQ(Entries(service.Commands()),
+              (std::vector<Entry>{{50, u"F", 5}, {2514, u"V", 3}, {60050, u"R", 1}}));
+
+    layout->toolbars[u"View"] = u"<T><Command StaticID=\"2514:G\" DynamicID=\"X\"/></T>";
+    layout->failing[u"enumeratemenus"] = u"The menus are being rebuilt";
+    EXPECT_EQ(service.RebuildCommands(), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The menus are being rebuilt"});
+    EXPECT_EQ(service.Commands().at(2514).flags, 3);
+
+    layout->failing.clear();
+    layout->menus[u"&File"] = u"<!DOCTYPE M [<!ENTITY e \"E\">]><M>&e;</M>";
+    EXPECT_EQ(service.RebuildCommands(), kOk);
+    EXPECT_EQ(service.Commands().size(), 3u);
+    EXPECT_EQ(service.Commands().at(2514).flags, 1);
+}
+
+TEST_F(ServiceCommandsTest, RebuildWithoutLayoutAdapterFails) {
+    Start(false);
+    EXPECT_EQ(service.RebuildCommands(), kFail);
+    EXPECT_TRUE(service.Commands().empty());
+}
+
+// Before a start, and with a tool too old to work with, the service does nothing.
+TEST_F(ServiceCommandsTest, AnInactiveServiceAnswersUnexpected) {
+    draftora::Fixture old;
+    old.version = u"10.0.0.1048";
+    tool.ApplyFixture(old);
+    for (const bool started : {false, true}) {
+        if (started) {
+            host.plugout = tool.Plugout();
+            EXPECT_NE(service.Initialize(), kOk);
+        }
+        std::uint8_t state = 0;
+        EXPECT_EQ(service.InvokeCommand(30008, u""), kUnexpected);
+        EXPECT_EQ(service.QueryCommandState(kMainMenu, 30008, state), kUnexpected);
+        EXPECT_EQ(service.RebuildCommands(), kUnexpected);
+    }
+    EXPECT_FALSE(host.Called("ToggleView"));
+}
+
+// --- routing
+
+TEST_F(ServiceCommandsTest, RoutesViewsToolCommandsAndLaterOperations) {
+    Start();
+    layout->menus[u"&File"] = u"<M><Command StaticID=\"30000:Ws\" DynamicID=\"File.Workspace\"/>"
+                              u"<Command StaticID=\"57:Print\" DynamicID=\"File.Print\"/></M>";
+    ASSERT_EQ(service.RebuildCommands(), kOk);
+
+    struct Case {
+        std::int32_t command;
+        std::u16string location;
+        Status result;
+        const char* hostCall; // expected in the host's calls, or null
+        const char16_t* toolCommand;
+    };
+    const Case cases[] = {
+        {30008, u"", kOk, "ToggleView 2100", nullptr},
+        {30009, u"", kOk, "ToggleView 2102", nullptr},
+        {30010, u"", kOk, "ToggleView 2101", nullptr},
+        {30011, u"", kOk, nullptr, u"File.Workspace"},
+        {57, u"", kOk, nullptr, u"File.Print"},
+        {58, u"", kFail, nullptr, nullptr},
+        {57 + 65536, u"", kFail, nullptr, nullptr},
+        {-1, u"", kFail, nullptr, nullptr},
+        {30003, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
+        {30005, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
+        {30012, u"", kNotImpl, nullptr, nullptr},
+        {30013, u"", kNotImpl, nullptr, nullptr},
+        {30014, u"kfl://?path=l.kfl&target=t.kft", kNotImpl, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        host.calls.clear();
+        layout->ran.clear();
+        EXPECT_EQ(service.InvokeCommand(c.command, c.location), c.result) << c.command;
+        if (c.hostCall) {
+            EXPECT_TRUE(host.Called(c.hostCall)) << c.command;
+        }
+        EXPECT_EQ(layout->ran, c.toolCommand ? std::vector<std::u16string>{c.toolCommand}
+                                             : std::vector<std::u16string>{})
+            << c.command;
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// 30004 opens the model linked to the target, 30006 the package linked to the library; the
+// link is the target's "oompath", read through the workspace; without it the user is told.
+TEST_F(ServiceCommandsTest, OpensTheDiagramLinkedToATargetOrLibrary) {
+    Start();
+    const NodeRef model =
+        AddModel(u"C:\\Models\\Sales.oom", {{u"Orders", u"c:\\app\\orders.kfl"}, {u"Stock", u""}});
+    host.targets[u"c:\\app\\app.kft"] = {{u"oompath", u"c:\\models\\sales.OOM"}};
+    host.targets[u"c:\\app\\bare.kft"] = {};
+
+    EXPECT_EQ(service.InvokeCommand(30004, u"kft:///c|/app/app.kft"), kOk);
+    EXPECT_EQ(tool.ActiveDiagram(), model->diagram);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"GetWorkspace", "OpenTarget \"c:\\app\\app.kft\"",
+                                        "GetAttribute \"oompath\" \"c:\\app\\app.kft\""}));
+
+    EXPECT_EQ(service.InvokeCommand(30006, u"kfl://?path=C%3A%5CAPP%5COrders.kfl&target="
+                                           u"c:%5Capp%5Capp.kft"),
+              kOk);
+    EXPECT_EQ(tool.ActiveDiagram(), model->packages[0]->diagram);
+
+    // No link; a target that does not open; no workspace: each shows 40405 and answers what
+    // the lookup gave.
+    host.messages.clear();
+    EXPECT_EQ(service.InvokeCommand(30006, u"kfl://?path=l.kfl&target=c:%5Capp%5Cbare.kft"), kOk);
+    EXPECT_EQ(service.InvokeCommand(30004, u"kft:///c|/app/missing.kft"), kFail);
+    host.workspace = false;
+    EXPECT_EQ(service.InvokeCommand(30004, u"kft:///c|/app/app.kft"), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>(3, std::u16string(kNotLinked)));
+
+    // A linked model that is not open and whose library is not in it.
+    host.workspace = true;
+    host.messages.clear();
+    host.targets[u"c:\\app\\other.kft"] = {{u"oompath", u"c:\\models\\gone.oom"}};
+    EXPECT_EQ(service.InvokeCommand(30004, u"kft:///c|/app/other.kft"), kOk);
+    EXPECT_EQ(service.InvokeCommand(30006, u"kfl://?path=x.kfl&target=c:%5Capp%5Capp.kft"), kOk);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>(2, std::u16string(kModelNotFound)));
+}
+
+TEST_F(ServiceCommandsTest, OpenDiagramOpensALinkedModelFileFirst) {
+    Start();
+    const auto file = std::filesystem::temp_directory_path() / "linked.oom";
+    const std::u16string name = file.u16string();
+    const NodeRef model = AddModel(name, {{u"Orders", u"orders.kfl"}});
+    tool.SaveModel(model, name);
+    tool.CloseModel(model);
+    ASSERT_TRUE(tool.Application()->models.empty());
+
+    ObjectRef diagram;
+    EXPECT_EQ(service.OpenDiagram(name, u"ORDERS.KFL", &diagram), kOk);
+    ASSERT_EQ(tool.Application()->models.size(), 1u);
+    EXPECT_EQ(diagram, tool.Application()->models[0]->packages[0]->diagram);
+    EXPECT_EQ(tool.ActiveDiagram(), diagram);
+
+    // A model without packages has no diagram to open.
+    AddModel(u"c:\\empty.oom", {});
+    EXPECT_EQ(service.OpenDiagram(u"c:\\empty.oom", u"", nullptr), kOk);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{std::u16string(kModelNotFound)});
+}
+
+TEST_F(ServiceCommandsTest, CheckModelShowsHiddenResultPanes) {
+    Start();
+    host.views = {{2102, 1}, {2100, 1}};
+    EXPECT_EQ(service.CheckModel(), kOk);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"GetViewWindow 2102", "ToggleView 2102",
+                                                    "GetViewWindow 2101"}));
+    host.calls.clear();
+    EXPECT_EQ(service.CheckModel(), kOk);
+    EXPECT_FALSE(host.Called("ToggleView"));
+}
+
+// --- plug-in links
+
+TEST_F(ServiceCommandsTest, PluginLinksOpenPackagesAndSelectSymbolsInOpenModels) {
+    Start();
+    const NodeRef model = AddModel(u"C:\\Models\\Sales.oom", {{u"Orders", u""}, {u"Stock", u""}});
+    const NodeRef order = AddSymbol(model->packages[1], u"Article");
+    const NodeRef top = AddSymbol(model, u"Application");
+    auto link = [](std::int32_t command, std::u16string_view package, std::u16string_view symbol) {
+        return u"kfp://?action=plugin&srvcid={45ACFB1E-174F-4FB7-8BF4-C585BEBA5B33}&cmdid=" +
+               Utf16(std::to_string(command)) + u"&oompath=c:%5Cmodels%5CSALES.oom&package=" +
+               std::u16string(package) + u"&symbol=" + std::u16string(symbol);
+    };
+
+    EXPECT_EQ(service.InvokeCommand(30004, link(30004, u"STOCK", u"")), kOk);
+    EXPECT_EQ(tool.ActiveDiagram(), model->packages[1]->diagram);
+    EXPECT_EQ(service.InvokeCommand(30006, link(30006, u"", u"")), kOk);
+    EXPECT_EQ(tool.ActiveDiagram(), model->diagram);
+
+    EXPECT_EQ(service.InvokeCommand(30007, link(30007, u"stock", u"ARTICLE")), kOk);
+    EXPECT_EQ(Selected(), order);
+    EXPECT_EQ(service.InvokeCommand(30007, link(30007, u"", u"application")), kOk);
+    EXPECT_EQ(Selected(), top);
+    EXPECT_EQ(tool.ActiveDiagram(), model->diagram);
+
+    // Nothing matches: nothing happens, and no message.
+    tool.SetActiveDiagram(nullptr);
+    EXPECT_EQ(service.InvokeCommand(30007, link(30007, u"Orders", u"Article")), kOk);
+    EXPECT_EQ(Selected(), top);
+    EXPECT_EQ(service.InvokeCommand(30004, link(30004, u"Missing", u"")), kOk);
+    EXPECT_EQ(tool.ActiveDiagram(), model->packages[0]->diagram); // still the one just opened
+    tool.SetActiveDiagram(nullptr);
+    model->fileName = u"c:\\models\\other.oom"; // the linked model is not open
+    EXPECT_EQ(service.InvokeCommand(30004, link(30004, u"Stock", u"")), kOk);
+    EXPECT_EQ(service.InvokeCommand(30007, link(30007, u"Stock", u"Article")), kOk);
+    EXPECT_EQ(tool.ActiveDiagram(), nullptr);
+
+    // Links never ask the workspace, and never open a model file.
+    EXPECT_FALSE(host.Called("GetWorkspace"));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(tool.Application()->models.size(), 1u);
+}
+
+// --- failures
+
+// A failing member of the tool ends the operation; the user sees the tool's text, or
+// "Unexpected Error" when it gave none.
+TEST_F(ServiceCommandsTest, AToolFailureShowsItsText) {
+    Start();
+    AddModel(u"c:\\m.oom", {{u"P", u""}});
+    host.targets[u"t.kft"] = {{u"oompath", u"c:\\m.oom"}};
+    layout->menus[u"&File"] =
+        u"<M><Command StaticID=\"57:P\" DynamicID=\"Print\" Enabled=\"1\"/></M>";
+    ASSERT_EQ(service.RebuildCommands(), kOk);
+
+    Fail("Application", u"Models", u"The model list is locked");
+    EXPECT_EQ(service.InvokeCommand(30004, u"kfp://?action=plugin&oompath=c:%5Cm.oom"), kFail);
+    EXPECT_EQ(service.InvokeCommand(30004, u"kft://?path=t.kft"), kFail);
+    Fail("*", u"ActiveDiagram", u"");
+    std::uint8_t state = 0;
+    EXPECT_EQ(service.QueryCommandState(kContextMenu, 57, state), kFail);
+    EXPECT_EQ(state, kStateDisabled);
+    layout->failing[u"docommand"] = u"Printer offline";
+    EXPECT_EQ(service.InvokeCommand(57, u""), kFail);
+    EXPECT_EQ(host.messages,
+              (std::vector<std::u16string>{u"The model list is locked", u"The model list is locked",
+                                           u"Unexpected Error", u"Printer offline"}));
+}
+
+// Locations that are too long, cut short or not text at all still route.
+TEST_F(ServiceCommandsTest, MalformedLocationsRouteWithWhatTheyGive) {
+    Start();
+    const std::u16string huge = u"kfl://?path=" + std::u16string(100 * 1024, u'x') + u"&target=t";
+    std::u16string binary = u"kfp:";
+    for (int i = 0; i < 512; ++i)
+        binary += char16_t((i * 40503) & 0xFFFF);
+    host.targets[u"t.kft%"] = {};
+    for (const std::u16string& location :
+         {huge, std::u16string(u"kfl://?path=a&target=t.kft%"), std::u16string(u"%"), binary}) {
+        host.messages.clear();
+        for (const std::int32_t command : {30004, 30006, 30007})
+            service.InvokeCommand(command, location);
+        EXPECT_EQ(host.messages, std::vector<std::u16string>(3, std::u16string(kNotLinked)));
+        EXPECT_EQ(service.InvokeCommand(30003, location), kNotImpl);
+    }
+    EXPECT_TRUE(host.Called("OpenTarget \"t.kft%\""));
+}
+
+} // namespace
+} // namespace kf::model
