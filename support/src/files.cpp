@@ -7,6 +7,17 @@
 
 namespace kf::support {
 
+bool IsExistingFile(std::u16string_view name) {
+    if (name.empty())
+        return false;
+    try {
+        std::error_code error;
+        return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)

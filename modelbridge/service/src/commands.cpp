@@ -1,12 +1,12 @@
 // The IDE's commands: the plug-in's own by number, links back into models, the dockable
 // views, and every other number through the command map to the tool.
-#include <filesystem>
-#include <system_error>
 
+#include "edge.h"
 #include "kf/model/location.h"
 #include "kf/model/navigation.h"
 #include "kf/model/resources.h"
 #include "kf/model/service.h"
+#include "kf/support/files.h"
 
 namespace kf::model {
 
@@ -48,17 +48,6 @@ constexpr std::int32_t kResultListViewId = 2102;
 constexpr std::int32_t kNotLinkedText = 40405;
 constexpr std::int32_t kModelNotFoundText = 40406;
 
-bool FileExists(std::u16string_view file) {
-    if (file.empty())
-        return false;
-    try {
-        std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::path(std::u16string(file)), error);
-    } catch (const std::exception&) {
-        return false; // a name the file system cannot even express
-    }
-}
-
 // A tool command by its number in the command map; kFail when the map does not hold it.
 Status RunToolCommand(const CommandMap& commands, const ObjectRef& layoutAdapter,
                       std::int32_t number) {
@@ -74,8 +63,8 @@ Status RunToolCommand(const CommandMap& commands, const ObjectRef& layoutAdapter
 } // namespace
 
 Status Service::InvokeCommand(std::int32_t commandId, std::u16string_view location) {
-    if (!active_ || terminated_)
-        return kUnexpected;
+    if (const Status active = CheckActive(); automation::Failed(active))
+        return active;
     const LocationMap parts = ParseLocation(location);
     auto value = [&parts](std::u16string_view key) { return LocationValue(parts, key); };
     const bool pluginLink = value(u"action") == u"plugin";
@@ -92,7 +81,7 @@ Status Service::InvokeCommand(std::int32_t commandId, std::u16string_view locati
         return run(model);
     };
 
-    try {
+    return AtEdge(*this, [&]() -> Status {
         switch (commandId) {
         case kReverseEngineer:
             return ReverseEngineer(value(u"path"));
@@ -134,16 +123,13 @@ Status Service::InvokeCommand(std::int32_t commandId, std::u16string_view locati
         default:
             return RunToolCommand(commands_, layoutAdapter_, commandId);
         }
-    } catch (const AutomationError& error) {
-        ShowText(error.Description());
-        return kFail;
-    }
+    });
 }
 
 Status Service::OpenDiagram(std::u16string_view modelFile, std::u16string_view libraryPath,
                             ObjectRef* diagram) {
-    try {
-        if (FileExists(modelFile))
+    return AtEdge(*this, [&] {
+        if (support::IsExistingFile(modelFile))
             Call(application_, u"OpenModel",
                  {Value(std::u16string(modelFile)), Value(std::int32_t(1))});
         ObjectRef opened = OpenLinkedDiagram(application_, modelFile, libraryPath);
@@ -154,10 +140,7 @@ Status Service::OpenDiagram(std::u16string_view modelFile, std::u16string_view l
         if (diagram)
             *diagram = std::move(opened);
         return kOk;
-    } catch (const AutomationError& error) {
-        ShowText(error.Description());
-        return kFail;
-    }
+    });
 }
 
 // Before the tool's own model check runs: its result list and output panes are shown when

@@ -1,5 +1,6 @@
 // What the IDE asks before it shows a menu: each command's state, and the tool's commands
 // read afresh from its menu and toolbar descriptions.
+#include "edge.h"
 #include "kf/automation/names.h"
 #include "kf/model/commandmap.h"
 #include "kf/model/resources.h"
@@ -48,8 +49,8 @@ std::int32_t ViewOf(std::int32_t commandId) {
 Status Service::QueryCommandState(std::u16string_view menuId, std::int32_t commandId,
                                   std::uint8_t& state) {
     state = kStateDisabled;
-    if (!active_ || terminated_)
-        return kUnexpected;
+    if (const Status active = CheckActive(); automation::Failed(active))
+        return active;
 
     // A view command is checked while its view is shown.
     if (const std::int32_t view = ViewOf(commandId)) {
@@ -75,33 +76,30 @@ Status Service::QueryCommandState(std::u16string_view menuId, std::int32_t comma
         state = kStateEnabled;
         return kOk;
     }
-    try {
+    return AtEdge(*this, [&] {
         if (!Get(application_, u"ActiveDiagram").IsEmpty())
             state = kStateEnabled;
         return kOk;
-    } catch (const AutomationError& error) {
-        ShowText(error.Description());
-        return kFail;
-    }
+    });
 }
 
 Status Service::RebuildCommands() {
-    if (!active_ || terminated_)
-        return kUnexpected;
+    if (const Status active = CheckActive(); automation::Failed(active))
+        return active;
     Connect();
     if (!layoutAdapter_)
         return kFail;
     // All three descriptions first, so a failing read changes nothing.
     std::u16string descriptions[3];
-    try {
+    const Status read = AtEdge(*this, [&] {
         descriptions[0] = Call(layoutAdapter_, u"EnumerateToolbars", {Value(u"View")}).AsString();
         descriptions[1] =
             Call(layoutAdapter_, u"EnumerateMenus", {Value(u"&Repository")}).AsString();
         descriptions[2] = Call(layoutAdapter_, u"EnumerateMenus", {Value(u"&File")}).AsString();
-    } catch (const AutomationError& error) {
-        ShowText(error.Description());
-        return kFail;
-    }
+        return kOk;
+    });
+    if (automation::Failed(read))
+        return read;
     // A description that does not parse leaves the map as the others made it.
     for (const std::u16string& description : descriptions)
         RefreshCommandMap(commands_, description);

@@ -2,13 +2,12 @@
 // synchronisation of changed script objects, remembering and reopening the models of the
 // tool's workspace, and the IDE's views of a model the tool closed.
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "edge.h"
 #include "kf/model/location.h"
 #include "kf/model/service.h"
+#include "kf/support/files.h"
 
 namespace kf::model {
 
@@ -27,18 +26,6 @@ constexpr std::int32_t kRememberedModels = 10;
 std::u16string ModelSettingName(std::int32_t position) {
     const std::string digits = std::to_string(position);
     return u"Model" + std::u16string(digits.begin(), digits.end());
-}
-
-// Whether the file exists; a name the file system cannot take does not.
-bool FileExists(std::u16string_view name) {
-    if (name.empty())
-        return false;
-    try {
-        std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::path(name), error);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -84,7 +71,7 @@ Status Service::OnCloseModel(const ObjectRef& model) {
     return AtEdge(*this, [&] {
         const std::u16string file = Get(model, u"FileName").AsString();
         // A model never saved, or whose file is gone, has no view in the IDE to close.
-        if (!FileExists(file))
+        if (!support::IsExistingFile(file))
             return kFail;
         return host_.NotifyFileClosed(file);
     });
@@ -136,7 +123,8 @@ Status Service::ReopenWorkspaceModels() {
         // A missing file keeps its position: later models still open where they were.
         for (std::int32_t n = 1; n <= count; ++n) {
             std::u16string file;
-            if (automation::Failed(key->ReadString(ModelSettingName(n), file)) || !FileExists(file))
+            if (automation::Failed(key->ReadString(ModelSettingName(n), file)) ||
+                !support::IsExistingFile(file))
                 continue;
             Call(workspace, u"AddDocument", {Value(file), Value(n - 1)});
         }

@@ -8,6 +8,10 @@
 
 namespace kf::support {
 
+// Whether a regular file of that UTF-16 name exists; an empty name, or one the file system
+// cannot express, does not.
+bool IsExistingFile(std::u16string_view name);
+
 // The file's bytes; nothing when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
