@@ -64,6 +64,12 @@ Fixture ParseFixture(std::string_view text, const std::string& file) {
         if (verb == "version") {
             need(1, 1, "version <text>");
             fx.version = w[1];
+        } else if (verb == "menus") {
+            need(1, 1, "menus <menu XML file>");
+            fx.menuFile = w[1];
+        } else if (verb == "close") {
+            need(1, 1, "close <model file>");
+            fx.steps.push_back({verb, {w.begin() + 1, w.end()}, number});
         } else if (verb == "journal") {
             need(1, 1, "journal on|off");
             if (w[1] != u"on" && w[1] != u"off")

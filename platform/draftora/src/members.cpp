@@ -123,6 +123,19 @@ InvokeResult EventSinkAdapter(Node& n, InvokeKind, Args) {
 InvokeResult LayoutAdapter(Node& n, InvokeKind, Args) {
     return Ok(Obj(n.tool().layoutAdapter));
 }
+InvokeResult Layout(Node& n, LayoutPart part, Args a) {
+    try {
+        return Ok(Value(n.tool().Layout(part, Arg(a, 0).AsString())));
+    } catch (const std::exception& e) {
+        return InvokeResult::Fail(kf::support::Utf8ToUtf16(e.what()).value_or(u"Cannot read"));
+    }
+}
+InvokeResult EnumerateMenus(Node& n, InvokeKind, Args a) {
+    return Layout(n, LayoutPart::Menus, a);
+}
+InvokeResult EnumerateToolbars(Node& n, InvokeKind, Args a) {
+    return Layout(n, LayoutPart::ToolBars, a);
+}
 InvokeResult DoCommand(Node& n, InvokeKind, Args a) {
     n.SetField(u"LastCommand", Arg(a, 0));
     return Ok(Value(true));
@@ -397,6 +410,8 @@ const Table& TableFor(Kind kind) {
         Add(m[Kind::EventSinkAdapter], u"WorkspaceEventSink");
         Add(m[Kind::LayoutManagerAdapter], u"LayoutManager");
         Add(m[Kind::LayoutManagerAdapter], u"DoCommand", DoCommand);
+        Add(m[Kind::LayoutManagerAdapter], u"EnumerateMenus", EnumerateMenus);
+        Add(m[Kind::LayoutManagerAdapter], u"EnumerateToolbars", EnumerateToolbars);
 
         auto& model = m[Kind::Model];
         AddObjectMembers(model);

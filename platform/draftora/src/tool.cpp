@@ -48,6 +48,7 @@ void Tool::LoadFixture(const std::filesystem::path& file) {
     fixtureError_.clear();
     fixture_ = Fixture{};
     fixture_.version = fx.version;
+    fixture_.menuFile = fx.menuFile;
     fixture_.journal = fx.journal;
     fixture_.failures = fx.failures;
     fixture_.unknowns = fx.unknowns;
@@ -86,6 +87,13 @@ void Tool::RefreshFixture() {
 void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
     auto fail = [&](const std::string& m) { throw FileError(file, step.line, m); };
     const auto& a = step.args;
+    if (step.verb == "close") {
+        // The user closes the model: once, and a model that is not open stays closed (the
+        // fixture is read again whenever it changes).
+        if (auto open = FindModel(a[0]))
+            CloseModel(open);
+        return;
+    }
     NodeRef model;
     try {
         model = OpenModel(a[0]);
@@ -210,6 +218,12 @@ void Tool::CloseModel(const NodeRef& model) {
     if (auto d = activeDiagram_.lock(); d && d->Model() == model)
         activeDiagram_.reset();
     CallSink(u"WorkspaceEventSink", u"OnCloseModel", {Value(ObjectRef(model))});
+}
+
+std::u16string Tool::Layout(LayoutPart part, std::u16string_view name) const {
+    if (fixture_.menuFile.empty())
+        return LayoutDescription(kDefaultLayout, part, name);
+    return LayoutDescription(ReadTextFile(PathFrom(fixture_.menuFile)), part, name);
 }
 
 NodeRef Tool::ActiveModel() const {

@@ -99,6 +99,52 @@ TEST_F(FixtureTest, SwitchesComeFromTheFileTheVariableNames) {
     EXPECT_TRUE(Call(model, u"Save", {u"", 0}).AsBool());
 }
 
+std::u16string U16(const std::string& s) {
+    return std::u16string(s.begin(), s.end()); // temporary paths are ASCII
+}
+
+// Stands in for the plug-in's workspace event sink: counts the models it is told closed.
+class CloseSink : public kf::automation::AutoObject {
+public:
+    bool HasMember(std::u16string_view) override { return true; }
+    kf::automation::InvokeResult Invoke(std::u16string_view m, kf::automation::InvokeKind,
+                                        std::span<const kf::automation::Value>) override {
+        closed += m == u"OnCloseModel";
+        return kf::automation::InvokeResult::Ok();
+    }
+    int closed = 0;
+};
+
+TEST_F(FixtureTest, MenuFilesAndClosingAModel) {
+    std::ofstream(dir / "menus.xml", std::ios::binary)
+        << "<M><ToolBar Caption=\"T\"><Separator/></ToolBar></M>";
+    setenv(
+        "KF_DRAFTORA_FIXTURE",
+        Write("menus \"" + (dir / "menus.xml").string() + "\"\nopen \"" + Model() + "\"\n").c_str(),
+        1);
+    Tool tool;
+    ASSERT_EQ(tool.FixtureError(), "");
+    auto layout = tool.layoutAdapter;
+    EXPECT_EQ(Call(layout, u"EnumerateToolbars", {u"T"}).AsString(),
+              u"<ToolBars><ToolBar Caption=\"T\"><Separator/></ToolBar></ToolBars>");
+    EXPECT_EQ(Call(layout, u"EnumerateMenus", {u""}).AsString(), u"<Menus></Menus>");
+
+    auto sink = std::make_shared<CloseSink>();
+    kf::automation::Put(tool.eventSinkAdapter, u"WorkspaceEventSink", sink);
+    ASSERT_TRUE(tool.FindModel(U16(Model())));
+    // The closing line closes the open model once; later reloads find it closed.
+    Write("close \"" + Model() + "\"\n");
+    EXPECT_EQ(Call(layout, u"EnumerateMenus", {u"&File"})
+                  .AsString()
+                  .rfind(u"<Menus><Popup Caption=\"&amp;File\">", 0),
+              0u); // without a menu file: the built-in one
+    EXPECT_FALSE(tool.FindModel(U16(Model())));
+    EXPECT_EQ(sink->closed, 1);
+    Write("close \"" + Model() + "\"\nmenus \"" + (dir / "none.xml").string() + "\"\n");
+    EXPECT_THROW(Call(layout, u"EnumerateMenus", {u""}), AutomationError);
+    EXPECT_EQ(sink->closed, 1);
+}
+
 TEST_F(FixtureTest, MalformedFixturesNameTheFileAndLine) {
     struct Case {
         std::string text;
@@ -112,6 +158,8 @@ TEST_F(FixtureTest, MalformedFixturesNameTheFileAndLine) {
         {"open \"" + (dir / "none.oom").string() + "\"\n", ":1: "},
         {"active-diagram \"" + Model() + "\" nopkg\n", ":1: no package nopkg"},
         {"select \"" + Model() + "\" orders nocls\n", ":1: no class nocls"},
+        {"close\n", ":1: expected: close <model file>"},
+        {"menus a b\n", ":1: expected: menus <menu XML file>"},
     };
     for (const auto& c : cases) {
         auto file = Write(c.text);

@@ -1,9 +1,12 @@
-// Without COM: the modelling tool's core in memory and a plug-in whose every call is not
-// implemented; the plug-in's portable service logic plugs in here.
+// Without COM: the modelling tool's core in memory, the host framework's services in memory
+// (MemoryPluginHost over the runner's host services) and the plug-in from the shared module
+// `--plugin` names; without one, a plug-in whose every call is not implemented.
 #include <cstdlib>
 
 #include "kf/draftora/tool.h"
 #include "kf/kfhost/runplatform.h"
+#include "kf/pluginhost/memoryhost.h"
+#include "pluginmodule.h"
 
 namespace kf::kfhost {
 namespace {
@@ -13,10 +16,17 @@ public:
     void NameFiles(RunFiles& files) override {
         setenv("KF_DRAFTORA_FIXTURE", files.toolFixture.c_str(), 1);
     }
-    bool Start(const RunFiles&, pluginhost::Transcript&, std::string&) override {
+    bool Start(const RunFiles& files, pluginhost::Transcript&, pluginhost::HostServices& services,
+               std::string& error) override {
         tool_ = std::make_unique<kf::draftora::Tool>();
-        plugin_ = NotImplementedPlugin();
-        return true;
+        if (files.plugin.empty()) {
+            plugin_ = NotImplementedPlugin();
+            return true;
+        }
+        host_ = std::make_unique<pluginhost::MemoryPluginHost>(
+            services, [tool = tool_.get()] { return kf::automation::ObjectRef(tool->Plugout()); });
+        plugin_ = LoadPluginModule(files.plugin, *host_, error);
+        return plugin_ != nullptr;
     }
     HostedPlugin& Plugin() override { return *plugin_; }
     std::function<std::vector<std::string>()> ToolJournal() override {
@@ -25,7 +35,10 @@ public:
     void Attach(Runner&, const RunFiles&) override {}
 
 private:
+    // In this order: the plug-in goes first, since it holds the tool's objects and calls the
+    // host until it is gone.
     std::unique_ptr<kf::draftora::Tool> tool_;
+    std::unique_ptr<pluginhost::MemoryPluginHost> host_;
     std::unique_ptr<HostedPlugin> plugin_;
 };
 

@@ -103,6 +103,16 @@ void Runner::HostFixture(const std::vector<std::u16string>& words) {
         pluginhost::ApplyHostFixtureLine(host_.fixture, words);
 }
 
+void Runner::Setting(const Step& s) {
+    const auto& a = s.args;
+    if (side_)
+        side_->Setting(a[0], a[1], a[2]);
+    else if (a[0] == u"dword")
+        host_.settings->WriteDword(a[1], static_cast<std::uint32_t>(ToInt(a[2])));
+    else
+        host_.settings->WriteString(a[1], a[2]);
+}
+
 void Runner::DumpMenus(const std::u16string& menuId) {
     if (side_)
         side_->DumpMenus(menuId);
@@ -195,10 +205,7 @@ void Runner::Do(const Step& s, const std::string& file) {
             text += (text.empty() ? "" : " ") + Utf8(w);
         transcript_.Add("fixture", "host " + text);
     } else if (s.verb == "setting") {
-        if (a[0] == u"dword")
-            host_.settings->WriteDword(a[1], static_cast<std::uint32_t>(ToInt(a[2])));
-        else
-            host_.settings->WriteString(a[1], a[2]);
+        Setting(s);
         transcript_.Add("fixture", "setting " + Utf8(a[1]) + " = " + Utf8(a[2]));
     } else if (s.verb == "dialog") {
         // Queued for the next modal dialog; the dialog driver takes them from here.
@@ -224,9 +231,16 @@ void Runner::Do(const Step& s, const std::string& file) {
 int Runner::Run(const std::vector<Step>& steps, const std::string& file) {
     failures_ = 0;
     file_ = file;
+    std::size_t first = 0;
+    for (; first < steps.size(); ++first) {
+        const auto& verb = steps[first].verb;
+        if (verb != "fixture" && verb != "fixture-reset" && verb != "host" && verb != "setting")
+            break;
+        Do(steps[first], file);
+    }
     Start();
-    for (const auto& s : steps)
-        Do(s, file);
+    for (std::size_t i = first; i < steps.size(); ++i)
+        Do(steps[i], file);
     Stop();
     for (const auto& d : dialogQueue_) {
         ++failures_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "kf/kfhost/runner.h"
 #include "kf/kfhost/scenario.h"
 
@@ -63,8 +66,15 @@ TEST(Runner, StartsStopsAndReportsDialogStepsWithoutDialogsAndFailedExpectations
     pluginhost::HostServices host(t);
     auto plugin = NotImplementedPlugin();
     std::vector<std::string> journal = {"Plugout.Version get() -> \"10.1.0.1056\""};
-    Runner runner(host, t, *plugin, {}, [&] { return journal; });
-    auto steps = ParseScenario("dialog wait \"Plug-in Options\"\n"
+    auto fixture = std::filesystem::temp_directory_path() / "kf-runner.tool-fixture";
+    Runner runner(host, t, *plugin, fixture, [&] { return journal; });
+    // The fixture, host and setting lines before the first other step apply before SetSite;
+    // later ones where they stand.
+    auto steps = ParseScenario("fixture \"version 9.0\"\n"
+                               "setting dword AutoSync 1\n"
+                               "host painters 2\n"
+                               "dialog wait \"Plug-in Options\"\n"
+                               "setting string Model0 m.oom\n"
                                "command 30011\n"
                                "expect \"InvokeCommand 30011\"\n"
                                "expect \"never there\"\n",
@@ -73,21 +83,32 @@ TEST(Runner, StartsStopsAndReportsDialogStepsWithoutDialogsAndFailedExpectations
     // and are no failure: the in-memory build has no windows.
     EXPECT_EQ(runner.Run(steps, "s"), 1);
     std::vector<std::string> want = {
+        "fixture: version 9.0",
+        "tool: Plugout.Version get() -> \"10.1.0.1056\"", // journal lines follow every step
+        "fixture: setting AutoSync = 1",
+        "fixture: host painters 2",
         "host: SetSite -> 0x80004001",
         "host: Initialize -> 0x80004001",
         "host: GetMainMenu -> 0x80004001",
         "host: GetContextMenu \"Target\" -> 0x80004001",
         "host: GetContextMenu \"Library\" -> 0x80004001",
         "host: GetContextMenu \"KFObject\" -> 0x80004001",
-        "tool: Plugout.Version get() -> \"10.1.0.1056\"",
-        "dialog: no dialogs in this build: step at s:1 (wait \"Plug-in Options\")",
+        "fixture: setting Model0 = m.oom",
+        "dialog: no dialogs in this build: step at s:4 (wait \"Plug-in Options\")",
         "host: InvokeCommand 30011 \"\" -> 0x80004001",
-        "expect: FAILED at s:4: expect \"never there\"",
+        "expect: FAILED at s:8: expect \"never there\"",
         "host: Terminate -> 0x80004001",
         "host: FreeMenus 0",
         "host: Release",
     };
     EXPECT_EQ(t.Lines(), want);
+    EXPECT_EQ(host.settings->ReadDword(u"AutoSync"), 1u);
+    EXPECT_EQ(host.settings->ReadString(u"Model0"), u"m.oom");
+    EXPECT_EQ(host.fixture.openPainters, 2);
+    std::ifstream in(fixture, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "version 9.0\n");
+    in.close();
+    std::filesystem::remove(fixture);
     EXPECT_EQ(MenuId(u"library"), u"{4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}");
 }
 
@@ -142,6 +163,11 @@ public:
             throw std::invalid_argument("expected a number, got 'many'");
         calls.push_back("fixture " + pluginhost::Utf8(words[0]));
     }
+    void Setting(const std::u16string& kind, const std::u16string& name,
+                 const std::u16string& value) override {
+        calls.push_back("setting " + pluginhost::Utf8(kind) + " " + pluginhost::Utf8(name) + " " +
+                        pluginhost::Utf8(value));
+    }
     void DumpMenus(const std::u16string& menuId) override {
         calls.push_back("dump " + pluginhost::Utf8(menuId));
     }
@@ -163,17 +189,20 @@ TEST(Runner, HostLinesMenusAndFreeingGoToTheHostSideAndExpectReadsTheGivenLines)
         return lines;
     });
     auto steps = ParseScenario("host painters 3\n"
+                               "setting string Model0 \"a b\"\n"
                                "menu Library\n"
                                "menu main\n"
                                "expect \"menu: popup \\\"Draftora\\\"\"\n",
                                "s");
     EXPECT_EQ(runner.Run(steps, "s"), 0);
-    EXPECT_EQ(side.calls, (std::vector<std::string>{
-                              "fixture painters", "dump {4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}",
-                              "dump {4D7E0101-AE48-48AC-AEDF-B84887CE5CE8}",
-                              "dump {4D7E0102-AE48-48AC-AEDF-B84887CE5CE8}", "free"}));
+    EXPECT_EQ(side.calls,
+              (std::vector<std::string>{"fixture painters", "setting string Model0 a b",
+                                        "dump {4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}",
+                                        "dump {4D7E0101-AE48-48AC-AEDF-B84887CE5CE8}",
+                                        "dump {4D7E0102-AE48-48AC-AEDF-B84887CE5CE8}", "free"}));
     // The runner's own services were left alone.
     EXPECT_EQ(host.fixture.openPainters, 0);
+    EXPECT_EQ(host.settings->ReadString(u"Model0"), std::nullopt);
     for (const auto& l : t.Lines())
         EXPECT_EQ(l.rfind("menu:", 0), std::string::npos) << l;
 

@@ -1,6 +1,7 @@
-// kfhost <scenario> [--transcript <file>] [--tool-fixture <file>]
+// kfhost <scenario> [--transcript <file>] [--tool-fixture <file>] [--plugin <module>]
 // Runs a scenario against the plug-in and writes the transcript (standard output when no
-// file is named). Exit code: 0 all steps held, 1 an expectation failed, 2 bad input.
+// file is named); on Linux the plug-in is the shared module --plugin names. Exit code: 0 all
+// steps held, 1 an expectation failed, 2 bad input.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,21 +10,32 @@
 #include "kf/kfhost/runner.h"
 #include "kf/kfhost/runplatform.h"
 
+namespace {
+
+const char kUsage[] = "usage: kfhost <scenario> [--transcript <file>] [--tool-fixture <file>] "
+                      "[--plugin <module>]\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     kf::kfhost::RunFiles files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--transcript" || a == "--tool-fixture") && i + 1 < argc)
-            (a == "--transcript" ? files.transcript : files.toolFixture) = argv[++i];
+        if (a == "--transcript" && i + 1 < argc)
+            files.transcript = argv[++i];
+        else if (a == "--tool-fixture" && i + 1 < argc)
+            files.toolFixture = argv[++i];
+        else if (a == "--plugin" && i + 1 < argc)
+            files.plugin = argv[++i];
         else if (files.scenario.empty() && a.rfind("--", 0) != 0)
             files.scenario = a;
         else {
-            std::cerr << "usage: kfhost <scenario> [--transcript <file>] [--tool-fixture <file>]\n";
+            std::cerr << kUsage;
             return 2;
         }
     }
     if (files.scenario.empty()) {
-        std::cerr << "usage: kfhost <scenario> [--transcript <file>] [--tool-fixture <file>]\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::vector<kf::kfhost::Step> steps;
@@ -39,16 +51,17 @@ int main(int argc, char** argv) {
             std::filesystem::path(files.scenario.stem()).replace_extension(".tool-fixture");
     std::ofstream(files.toolFixture, std::ios::trunc);
 
-    // The transcript outlives the platform's modules, which may write to it until they go.
+    // The transcript and the host's services outlive the platform's modules, which may use
+    // them until they go.
     kf::pluginhost::Transcript transcript;
+    kf::pluginhost::HostServices host(transcript);
     auto platform = kf::kfhost::MakeRunPlatform();
     const bool print = files.transcript.empty();
     platform->NameFiles(files);
     if (!files.transcript.empty())
         transcript.WriteTo(files.transcript);
-    kf::pluginhost::HostServices host(transcript);
     std::string error;
-    if (!platform->Start(files, transcript, error)) {
+    if (!platform->Start(files, transcript, host, error)) {
         std::cerr << "kfhost: " << error << "\n";
         return 2;
     }

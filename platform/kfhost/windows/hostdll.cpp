@@ -10,6 +10,7 @@ const wchar_t kMenuServiceServer[] =
     L"CLSID\\{7C3E0007-BB5E-4D2B-ADC1-6D353AE4F17D}\\InprocServer32";
 
 using FixtureFn = HRESULT(__stdcall*)(LONG, const wchar_t* const*);
+using SettingFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, const wchar_t*);
 using DumpFn = HRESULT(__stdcall*)(const wchar_t*);
 using FreeFn = HRESULT(__stdcall*)();
 
@@ -19,8 +20,8 @@ std::wstring W(const std::u16string& s) {
 
 class DllHostSide final : public HostSide {
 public:
-    DllHostSide(FixtureFn fixture, DumpFn dump, FreeFn free)
-        : fixture_(fixture), dump_(dump), free_(free) {}
+    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, FreeFn free)
+        : fixture_(fixture), setting_(setting), dump_(dump), free_(free) {}
 
     void Fixture(const std::vector<std::u16string>& words) override {
         // Checked here as well, for the same message as in memory; the DLL only says no.
@@ -35,11 +36,19 @@ public:
         if (FAILED(fixture_(static_cast<LONG>(p.size()), p.data())))
             throw std::invalid_argument("pluginhost.dll refuses this host fixture line");
     }
+    // The plug-in reads its settings from the registry: the value goes there.
+    void Setting(const std::u16string& kind, const std::u16string& name,
+                 const std::u16string& value) override {
+        if (FAILED(setting_(W(kind).c_str(), W(name).c_str(), W(value).c_str())))
+            throw std::runtime_error("pluginhost.dll cannot write the setting " +
+                                     pluginhost::Utf8(name));
+    }
     void DumpMenus(const std::u16string& menuId) override { dump_(W(menuId).c_str()); }
     void FreeMenus() override { free_(); }
 
 private:
     FixtureFn fixture_;
+    SettingFn setting_;
     DumpFn dump_;
     FreeFn free_;
 };
@@ -70,11 +79,12 @@ HMODULE LoadPluginHost(std::string& error) {
 std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error) {
     error.clear();
     auto fixture = Export<FixtureFn>(module, "KFHostFixture", error);
+    auto setting = Export<SettingFn>(module, "KFHostSetting", error);
     auto dump = Export<DumpFn>(module, "KFHostDumpMenus", error);
     auto free = Export<FreeFn>(module, "KFHostFreeMenus", error);
     if (!error.empty())
         return nullptr;
-    return std::make_unique<DllHostSide>(fixture, dump, free);
+    return std::make_unique<DllHostSide>(fixture, setting, dump, free);
 }
 
 } // namespace kf::kfhost

@@ -16,8 +16,8 @@ namespace kf::kfhost {
 // service are the ones the host prints. Null with `error` set when it does not load.
 HMODULE LoadPluginHost(std::string& error);
 
-// Over KFHostFixture, KFHostDumpMenus and KFHostFreeMenus of `module`; null with `error`
-// naming the missing export.
+// Over KFHostFixture, KFHostSetting, KFHostDumpMenus and KFHostFreeMenus of `module`; null with
+// `error` naming the missing export.
 std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error);
 
 } // namespace kf::kfhost

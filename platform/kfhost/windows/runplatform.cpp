@@ -35,7 +35,7 @@ public:
                 std::filesystem::path(files.scenario.stem()).replace_extension(".transcript");
         _putenv_s("KF_HOST_TRANSCRIPT", files.transcript.string().c_str());
     }
-    bool Start(const RunFiles& files, pluginhost::Transcript& transcript,
+    bool Start(const RunFiles& files, pluginhost::Transcript& transcript, pluginhost::HostServices&,
                std::string& error) override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         HMODULE pluginHost = LoadPluginHost(error);

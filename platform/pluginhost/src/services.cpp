@@ -82,12 +82,23 @@ void ApplyHostFixtureLine(HostFixture& f, const std::vector<std::u16string>& w) 
         if (w[1] != u"open" && w[1] != u"none")
             throw std::invalid_argument("expected: workspace open|none");
         f.workspaceOpen = w[1] == u"open";
+    } else if (w[0] == u"mainwindow") {
+        need(1, "mainwindow open|none");
+        if (w[1] != u"open" && w[1] != u"none")
+            throw std::invalid_argument("expected: mainwindow open|none");
+        f.mainWindow = w[1] == u"open";
     } else {
         throw std::invalid_argument("unknown host fixture line '" + Utf8(w[0]) + "'");
     }
 }
 
 HostServices::HostServices(Transcript& transcript) : transcript_(transcript) {}
+
+bool HostServices::GetMainWindowObject() {
+    transcript_.Add("host",
+                    fixture.mainWindow ? "GetMainWindowObject" : "GetMainWindowObject -> none");
+    return fixture.mainWindow;
+}
 
 void HostServices::ToggleView(std::int32_t viewId) {
     int& state = fixture.views[viewId];
@@ -272,6 +283,48 @@ void HostServices::SaveTarget(Target& target) {
 void HostServices::Rebuild(Target& target, std::int32_t flag) {
     transcript_.Add("host", "Rebuild " + QuoteText(PathText(target.FileName())) + " " +
                                 std::to_string(flag));
+}
+
+bool HostServices::OpenKey(std::u16string_view path, bool exists) {
+    transcript_.Add("host", "OpenKey " + QuoteText(path) + (exists ? "" : " -> none"));
+    return exists;
+}
+
+bool HostServices::WriteString(SettingsStore& key, const std::u16string& name,
+                               const std::u16string& value) {
+    bool ok = key.WriteString(name, value);
+    transcript_.Add("host", "WriteString " + QuoteText(name) + " " + QuoteText(value) +
+                                (ok ? "" : " -> failed"));
+    return ok;
+}
+
+bool HostServices::WriteDword(SettingsStore& key, const std::u16string& name, std::uint32_t value) {
+    bool ok = key.WriteDword(name, value);
+    transcript_.Add("host", "WriteDword " + QuoteText(name) + " " +
+                                std::to_string(static_cast<std::int32_t>(value)) +
+                                (ok ? "" : " -> failed"));
+    return ok;
+}
+
+std::optional<std::u16string> HostServices::ReadString(const SettingsStore& key,
+                                                       const std::u16string& name) {
+    auto v = key.ReadString(name);
+    transcript_.Add("host", "ReadString " + QuoteText(name) + " -> " +
+                                (v ? QuoteText(*v) : std::string("none")));
+    return v;
+}
+
+std::optional<std::uint32_t> HostServices::ReadDword(const SettingsStore& key,
+                                                     const std::u16string& name) {
+    auto v = key.ReadDword(name);
+    transcript_.Add("host", "ReadDword " + QuoteText(name) + " -> " +
+                                (v ? std::to_string(*v) : std::string("none")));
+    return v;
+}
+
+void HostServices::MenuServiceRegister(std::u16string_view menuId, std::int32_t flags) {
+    transcript_.Add("host",
+                    "MenuService.RegisterMenu " + Utf8(menuId) + " flags=" + std::to_string(flags));
 }
 
 void HostServices::RegisterMenu(const std::u16string& menuId, MenuItem menu) {

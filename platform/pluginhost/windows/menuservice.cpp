@@ -113,8 +113,7 @@ public:
         if (handedOver_)
             return E_UNEXPECTED;
         menus_.emplace_back(GuidText(menuId), menu);
-        HostTranscript().Add("host", "MenuService.RegisterMenu " + Utf8(menus_.back().first) +
-                                         " flags=" + std::to_string(flags));
+        Services().MenuServiceRegister(menus_.back().first, flags);
         return S_OK;
     }
 

@@ -8,6 +8,7 @@
 
 #include <servprov.h>
 
+#include <cwchar>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,7 +120,9 @@ public:
     STDMETHODIMP GetMainWindowObject(IUnknown** window) override {
         if (!window)
             return E_POINTER;
-        transcript_.Add("host", "GetMainWindowObject");
+        *window = nullptr;
+        if (!services_.GetMainWindowObject())
+            return E_FAIL;
         *window = kf::pluginhost::NewMainWindowObject();
         return S_OK;
     }
@@ -327,6 +330,27 @@ extern "C" HRESULT __stdcall KFHostFixture(LONG count, const wchar_t* const* wor
         return E_INVALIDARG;
     }
     return S_OK;
+}
+
+// For the host program: writes one value of the plug-in's settings key in the registry (kind
+// "dword", with the number as decimal text, or "string"); not recorded, the host program
+// records the step itself.
+extern "C" HRESULT __stdcall KFHostSetting(const wchar_t* kind, const wchar_t* name,
+                                           const wchar_t* value) {
+    if (!kind || !name || !value)
+        return E_POINTER;
+    std::wstring k(kind), n(name), v(value);
+    std::u16string name16(n.begin(), n.end());
+    auto& store = *TheHost().Services().settings;
+    if (k == L"string")
+        return store.WriteString(name16, std::u16string(v.begin(), v.end())) ? S_OK : E_FAIL;
+    if (k != L"dword")
+        return E_INVALIDARG;
+    wchar_t* end = nullptr;
+    long number = std::wcstol(v.c_str(), &end, 10);
+    if (v.empty() || *end)
+        return E_INVALIDARG;
+    return store.WriteDword(name16, static_cast<std::uint32_t>(number)) ? S_OK : E_FAIL;
 }
 
 // For the host program: prints the menus handed over under one menu id ("{...}").

@@ -18,14 +18,12 @@ public:
         : path_(std::move(path)), store_(std::wstring(path_.begin(), path_.end())) {}
 
     STDMETHODIMP WriteString(BSTR name, BSTR value) override {
-        bool ok = store_.WriteString(Text(name), Text(value));
-        Record("WriteString " + QuoteText(Text(name)) + " " + QuoteText(Text(value)), ok);
-        return ok ? S_OK : E_FAIL;
+        return Services().WriteString(store_, Text(name), Text(value)) ? S_OK : E_FAIL;
     }
     STDMETHODIMP WriteDword(BSTR name, LONG value) override {
-        bool ok = store_.WriteDword(Text(name), static_cast<std::uint32_t>(value));
-        Record("WriteDword " + QuoteText(Text(name)) + " " + std::to_string(value), ok);
-        return ok ? S_OK : E_FAIL;
+        return Services().WriteDword(store_, Text(name), static_cast<std::uint32_t>(value))
+                   ? S_OK
+                   : E_FAIL;
     }
     // An absent value (or one of the other kind) answers ERROR_FILE_NOT_FOUND, as the
     // registry does, with an empty out value.
@@ -33,9 +31,7 @@ public:
         if (!value)
             return E_POINTER;
         *value = nullptr;
-        auto v = store_.ReadString(Text(name));
-        HostTranscript().Add("host", "ReadString " + QuoteText(Text(name)) + " -> " +
-                                         (v ? QuoteText(*v) : std::string("none")));
+        auto v = Services().ReadString(store_, Text(name));
         if (!v)
             return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         return PutText(value, *v);
@@ -44,9 +40,7 @@ public:
         if (!value)
             return E_POINTER;
         *value = 0;
-        auto v = store_.ReadDword(Text(name));
-        HostTranscript().Add("host", "ReadDword " + QuoteText(Text(name)) + " -> " +
-                                         (v ? std::to_string(*v) : std::string("none")));
+        auto v = Services().ReadDword(store_, Text(name));
         if (!v)
             return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         *value = static_cast<LONG>(*v);
@@ -54,9 +48,6 @@ public:
     }
 
 private:
-    void Record(const std::string& text, bool ok) {
-        HostTranscript().Add("host", text + (ok ? "" : " -> failed"));
-    }
     void* Cast(REFIID iid) override {
         return iid == IID_IKFPSettingsKey ? static_cast<IKFPSettingsKey*>(this) : nullptr;
     }
@@ -79,9 +70,7 @@ public:
                       : RegOpenKeyExW(HKEY_CURRENT_USER, full.c_str(), 0, KEY_READ, &opened);
         if (opened)
             RegCloseKey(opened);
-        HostTranscript().Add("host",
-                             "OpenKey " + QuoteText(sub) + (rc == ERROR_SUCCESS ? "" : " -> none"));
-        if (rc != ERROR_SUCCESS)
+        if (!Services().OpenKey(sub, rc == ERROR_SUCCESS))
             return HRESULT_FROM_WIN32(rc);
         return PutObject(key, static_cast<IKFPSettingsKey*>(new SettingsKey(sub)));
     }

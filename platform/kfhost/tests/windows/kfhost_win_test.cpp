@@ -1,4 +1,4 @@
-// kfhost under Wine against the registered plug-in (its methods answer E_NOTIMPL for now).
+// kfhost under Wine against the registered plug-in.
 // The test set-up registers draftora.dll and pluginhost.dll; modelbridge.dll is registered
 // here again, since other tests of the prefix unregister it.
 #include <windows.h>
@@ -39,14 +39,16 @@ TEST(KfHost, StartsAndStopsTheRegisteredPlugin) {
     const std::string text = ReadFile(transcript);
     EXPECT_EQ(rc, 0) << text;
     for (const char* line :
-         {"host: SetSite -> 0x80004001\n", "host: Initialize -> 0x80004001\n",
-          "host: GetMainMenu -> 0x80004001\n", "host: GetContextMenu \"Target\" -> 0x80004001\n",
-          "host: GetContextMenu \"KFObject\" -> 0x80004001\n", "host: Terminate -> 0x80004001\n",
+         {"host: SetSite -> 0x00000000\n", "host: Initialize -> 0x00000000\n",
+          "host: GetMainMenu -> 0x00000000\n", "host: GetContextMenu \"Target\" -> 0x00000000\n",
+          "host: GetContextMenu \"KFObject\" -> 0x00000000\n", "host: Terminate -> 0x00000000\n",
           "host: Release\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
-    // Menus are printed and freed once (by pluginhost.dll), not by kfhost as well.
-    EXPECT_EQ(Count(text, "menu: {4D7E0101-AE48-48AC-AEDF-B84887CE5CE8} none\n"), 1u) << text;
-    EXPECT_EQ(Count(text, "host: FreeMenus 0\n"), 1u) << text;
+    // Menus are printed and freed once (by pluginhost.dll), not by kfhost as well: the main
+    // and repository menus, and one of each context menu kind asked for at the start.
+    EXPECT_EQ(Count(text, "host: RegisterMenu {4D7E0101-AE48-48AC-AEDF-B84887CE5CE8} "), 1u)
+        << text;
+    EXPECT_EQ(Count(text, "host: FreeMenus 5\n"), 1u) << text;
     EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
 }
 

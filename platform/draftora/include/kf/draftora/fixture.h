@@ -27,12 +27,14 @@ struct Fixture {
     };
     // One-shot settings applied to the tool when the file is (re)loaded.
     struct Step {
-        std::string verb; // open, active-model, active-diagram, select, ext
+        std::string verb; // open, active-model, active-diagram, select, ext, close
         std::vector<std::u16string> args;
         int line = 0;
     };
 
     std::optional<std::u16string> version;
+    // The layout adapter's menu and toolbar description (empty: the built-in one).
+    std::u16string menuFile;
     bool journal = true; // "journal off": long runs record nothing
     std::vector<Failure> failures;
     std::vector<Unknown> unknowns;

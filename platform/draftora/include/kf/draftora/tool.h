@@ -6,6 +6,7 @@
 
 #include "kf/draftora/fixture.h"
 #include "kf/draftora/journal.h"
+#include "kf/draftora/layout.h"
 #include "kf/draftora/node.h"
 
 namespace kf::draftora {
@@ -39,6 +40,10 @@ public:
     NodeRef CreateModel(std::u16string_view options);
     void SaveModel(const NodeRef& model, std::u16string_view file);
     void CloseModel(const NodeRef& model);
+
+    // The layout adapter's menus or toolbars (see layout.h) from the fixture's menu file, or
+    // the built-in description; throws std::runtime_error when the file does not read.
+    std::u16string Layout(LayoutPart part, std::u16string_view name) const;
 
     NodeRef ActiveModel() const;
     NodeRef ActiveDiagram() const;

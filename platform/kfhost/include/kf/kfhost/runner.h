@@ -56,14 +56,19 @@ public:
 // A dialog step as the transcript names it: `wait "Plug-in Options"`, `press 1`.
 std::string StepText(const Step& step);
 
-// The host's own part of a run: host fixture lines, and the menus the plug-in handed over
-// (printed by menu id, freed at the end). Without one the runner uses its HostServices; the
-// Windows build goes through pluginhost.dll, which holds the plug-in's menus.
+// The host's own part of a run: host fixture lines, the plug-in's settings key, and the
+// menus the plug-in handed over (printed by menu id, freed at the end). Without one the
+// runner uses its HostServices; the Windows build goes through pluginhost.dll, which holds
+// the plug-in's menus and writes the settings key in the registry.
 class HostSide {
 public:
     virtual ~HostSide() = default;
     // Throws std::invalid_argument for a malformed line.
     virtual void Fixture(const std::vector<std::u16string>& words) = 0;
+    // One value of the plug-in's settings key: kind "dword" (decimal text) or "string".
+    // Throws std::runtime_error when it cannot be written.
+    virtual void Setting(const std::u16string& kind, const std::u16string& name,
+                         const std::u16string& value) = 0;
     virtual void DumpMenus(const std::u16string& menuId) = 0;
     virtual void FreeMenus() = 0;
 };
@@ -87,7 +92,9 @@ public:
         lines_ = std::move(lines);
     }
 
-    // Start, steps, stop; the number of failed expectations and dialog steps.
+    // Start, steps, stop; the number of failed expectations and dialog steps. The fixture,
+    // host and setting steps before the first other step apply before the start, so that
+    // a scenario sets what the plug-in meets when it starts (the tool's version, settings).
     int Run(const std::vector<Step>& steps, const std::string& file);
 
 private:
@@ -96,6 +103,7 @@ private:
     void Do(const Step& step, const std::string& file);
     void FlushJournal();
     void HostFixture(const std::vector<std::u16string>& words);
+    void Setting(const Step& step);
     void DumpMenus(const std::u16string& menuId);
     void FreeMenus();
     // Every call into the plug-in goes through here, so queued dialog steps meet its dialogs.

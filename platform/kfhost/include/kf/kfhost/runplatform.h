@@ -18,6 +18,9 @@ struct RunFiles {
     std::filesystem::path scenario;   // its stem names the files a run writes itself
     std::filesystem::path transcript; // empty: standard output, where the platform allows
     std::filesystem::path toolFixture;
+    // The plug-in's shared module (Linux; empty: a plug-in that implements nothing). On
+    // Windows the registered plug-in is hosted and this is not used.
+    std::filesystem::path plugin;
 };
 
 class RunPlatform {
@@ -26,9 +29,10 @@ public:
     // Names the run's files to the modules that read or write them; may choose a transcript
     // file when another module writes lines into it too.
     virtual void NameFiles(RunFiles& files) = 0;
-    // Loads the plug-in; false with `error` set when it cannot be had.
+    // Loads the plug-in; false with `error` set when it cannot be had. `host` is the
+    // runner's; an in-memory host serves the plug-in over it.
     virtual bool Start(const RunFiles& files, pluginhost::Transcript& transcript,
-                       std::string& error) = 0;
+                       pluginhost::HostServices& host, std::string& error) = 0;
     virtual HostedPlugin& Plugin() = 0;
     // The lines the tool journaled so far.
     virtual std::function<std::vector<std::string>()> ToolJournal() = 0;

@@ -45,6 +45,7 @@ struct HostFixture {
     std::u16string gridSheetError;                        // CheckGridSheetSource's error text
     std::int32_t messageAnswer = 1;                       // ShowMessage's result (IDOK)
     bool workspaceOpen = true;                            // GetWorkspace succeeds
+    bool mainWindow = true;                               // GetMainWindowObject gives one
 };
 
 // Applies one fixture line (see the README, Host fixture); throws std::invalid_argument.
@@ -58,6 +59,8 @@ public:
     std::unique_ptr<SettingsStore> settings = std::make_unique<MemorySettings>();
 
     // View service.
+    // Whether the main window object is there (false: the fixture says it is not).
+    bool GetMainWindowObject();
     void ToggleView(std::int32_t viewId);
     // A window exists for the view: its visibility; nullopt when there is none.
     std::optional<bool> ViewWindow(std::int32_t viewId) const;
@@ -120,6 +123,18 @@ public:
     // error text, empty on success. Entry names that would leave the folder are refused.
     std::u16string ExportLibrary(std::u16string_view target, std::u16string_view library,
                                  std::u16string_view folder);
+
+    // The registry root's settings keys: opening one (it opens when it `exists`) and reading
+    // or writing its values, each recorded; absent values read as nothing.
+    bool OpenKey(std::u16string_view path, bool exists);
+    bool WriteString(SettingsStore& key, const std::u16string& name, const std::u16string& value);
+    bool WriteDword(SettingsStore& key, const std::u16string& name, std::uint32_t value);
+    std::optional<std::u16string> ReadString(const SettingsStore& key, const std::u16string& name);
+    std::optional<std::uint32_t> ReadDword(const SettingsStore& key, const std::u16string& name);
+
+    // The menu service object as the plug-in registers a menu with it (before the host
+    // owns it).
+    void MenuServiceRegister(std::u16string_view menuId, std::int32_t flags);
 
     // Menu service: menus registered per menu id, in order; the host owns and frees them.
     struct MenuItem {

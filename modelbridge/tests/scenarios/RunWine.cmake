@@ -1,0 +1,15 @@
+# One scenario under Wine (a CTest of the win64 lane):
+#   cmake "-DEMULATOR=<wine-run>|--prefix=..." -DKFHOST=<kfhost.exe> -DSCENARIO=<file>
+#         -DMODELBRIDGE=<modelbridge.dll> -P RunWine.cmake      (in the run's folder)
+# Registers the plug-in again (other tests of the prefix unregister it), runs kfhost on the
+# scenario, prints the transcript and fails with kfhost's exit code.
+set(DLLS "${MODELBRIDGE}")
+include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/KfWineRegister.cmake")
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+string(REPLACE "/" "\\" scenario "Z:${SCENARIO}")
+execute_process(COMMAND ${EMULATOR} "${KFHOST}" "${scenario}" RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kfhost: exit code ${rc}")
+endif()

@@ -1,0 +1,219 @@
+#include "kf/pluginhost/memoryhost.h"
+
+#include "kf/automation/names.h"
+
+namespace kf::pluginhost {
+
+using kf::automation::kFail;
+using kf::automation::kFileNotFound;
+using kf::automation::kInvalidArg;
+using kf::automation::kOk;
+using kf::automation::kUnexpected;
+using kf::automation::MenuEntry;
+using kf::automation::ObjectRef;
+using kf::automation::PluginMenu;
+using kf::automation::Status;
+
+namespace {
+
+class SettingsKey final : public kf::automation::HostSettingsKey {
+public:
+    explicit SettingsKey(HostServices& services) : services_(services) {}
+
+    Status WriteString(std::u16string_view name, std::u16string_view value) override {
+        return services_.WriteString(*services_.settings, std::u16string(name),
+                                     std::u16string(value))
+                   ? kOk
+                   : kFail;
+    }
+    Status WriteDword(std::u16string_view name, std::int32_t value) override {
+        return services_.WriteDword(*services_.settings, std::u16string(name),
+                                    static_cast<std::uint32_t>(value))
+                   ? kOk
+                   : kFail;
+    }
+    Status ReadString(std::u16string_view name, std::u16string& value) override {
+        auto v = services_.ReadString(*services_.settings, std::u16string(name));
+        value = v.value_or(u"");
+        return v ? kOk : kFileNotFound;
+    }
+    Status ReadDword(std::u16string_view name, std::int32_t& value) override {
+        auto v = services_.ReadDword(*services_.settings, std::u16string(name));
+        value = static_cast<std::int32_t>(v.value_or(0));
+        return v ? kOk : kFileNotFound;
+    }
+
+private:
+    HostServices& services_;
+};
+
+class TargetObject final : public kf::automation::HostTarget {
+public:
+    TargetObject(HostServices& services, Target& target) : services_(services), target_(target) {}
+
+    Status GetAttribute(std::u16string_view key, std::u16string_view targetPath,
+                        std::u16string& value) override {
+        value = services_.GetAttribute(target_, key, targetPath);
+        return kOk;
+    }
+    Status SetAttribute(std::u16string_view key, std::u16string_view targetPath,
+                        std::u16string_view value) override {
+        return services_.SetAttribute(target_, key, targetPath, value) ? kOk : kFail;
+    }
+
+private:
+    HostServices& services_;
+    Target& target_; // targets stay open in the host for its lifetime
+};
+
+class Workspace final : public kf::automation::HostWorkspace {
+public:
+    explicit Workspace(HostServices& services) : services_(services) {}
+
+    Status OpenTarget(std::u16string_view targetPath,
+                      std::unique_ptr<kf::automation::HostTarget>& target) override {
+        target.reset();
+        Target* t = services_.OpenTarget(targetPath, false);
+        if (!t)
+            return kFail;
+        target = std::make_unique<TargetObject>(services_, *t);
+        return kOk;
+    }
+    Status ExecuteCommand(std::int32_t command, std::int32_t number, std::u16string_view location,
+                          std::int32_t& result) override {
+        result = services_.ExecuteCommand(command, number, location);
+        return kOk;
+    }
+
+private:
+    HostServices& services_;
+};
+
+// Menus registered with one service object go to the host when it hands them over;
+// a service released before that drops its own.
+class MenuService final : public kf::automation::HostMenuService {
+public:
+    explicit MenuService(HostServices& services) : services_(services) {}
+
+    Status RegisterMenu(const PluginMenu& menu, std::u16string_view menuId) override {
+        if (handedOver_)
+            return kUnexpected;
+        if (menu.bar.empty())
+            return kInvalidArg;
+        // The plug-in registers with no flags (the contract carries none).
+        services_.MenuServiceRegister(menuId, 0);
+        menus_.emplace_back(std::u16string(menuId), HostMenus(menu));
+        return kOk;
+    }
+    Status Detach() override {
+        if (!handedOver_)
+            for (auto& [id, popups] : menus_)
+                for (auto& popup : popups)
+                    services_.RegisterMenu(id, std::move(popup));
+        handedOver_ = true;
+        return kOk;
+    }
+
+private:
+    HostServices& services_;
+    std::vector<std::pair<std::u16string, std::vector<HostServices::MenuItem>>> menus_;
+    bool handedOver_ = false;
+};
+
+HostServices::MenuItem HostItem(const MenuEntry& entry) {
+    HostServices::MenuItem item;
+    item.caption = entry.caption;
+    if (entry.IsPopup())
+        for (const auto& child : entry.items)
+            item.items.push_back(HostItem(child));
+    else
+        item.command = entry.command;
+    return item;
+}
+
+} // namespace
+
+std::vector<HostServices::MenuItem> HostMenus(const PluginMenu& menu) {
+    std::vector<HostServices::MenuItem> out;
+    bool bar = !menu.bar.empty();
+    for (const auto& e : menu.bar)
+        bar = bar && e.IsPopup();
+    if (bar) {
+        for (const auto& e : menu.bar)
+            out.push_back(HostItem(e));
+        return out;
+    }
+    HostServices::MenuItem popup;
+    for (const auto& e : menu.bar)
+        popup.items.push_back(HostItem(e));
+    out.push_back(std::move(popup));
+    return out;
+}
+
+MemoryPluginHost::MemoryPluginHost(HostServices& services, std::function<ObjectRef()> plugout)
+    : services_(services), plugout_(std::move(plugout)) {}
+
+Status MemoryPluginHost::MainWindow(std::uint64_t& window) {
+    window = services_.GetMainWindowObject() ? kMemoryMainWindow : 0;
+    return window ? kOk : kFail;
+}
+
+Status MemoryPluginHost::OpenLocation(std::u16string_view location) {
+    services_.OpenLocation(location);
+    return kOk;
+}
+
+Status MemoryPluginHost::OpenSettingsKey(std::u16string_view path,
+                                         std::unique_ptr<kf::automation::HostSettingsKey>& key) {
+    key.reset();
+    bool exists = kf::automation::EqualsNoCase(path, kPluginSettingsKey);
+    if (!services_.OpenKey(path, exists))
+        return kFileNotFound;
+    key = std::make_unique<SettingsKey>(services_);
+    return kOk;
+}
+
+Status MemoryPluginHost::ToggleView(std::int32_t viewId) {
+    services_.ToggleView(viewId);
+    return kOk;
+}
+
+Status MemoryPluginHost::ViewWindow(std::int32_t viewId, kf::automation::ViewWindowState& state) {
+    auto shown = services_.ViewWindow(viewId);
+    state = !shown   ? kf::automation::ViewWindowState::None
+            : *shown ? kf::automation::ViewWindowState::Visible
+                     : kf::automation::ViewWindowState::Hidden;
+    return kOk;
+}
+
+Status MemoryPluginHost::NotifyFileClosed(std::u16string_view file) {
+    services_.NotifyFileClosed(file);
+    return kOk;
+}
+
+Status MemoryPluginHost::ShowMessage(std::u16string_view text, std::int32_t style,
+                                     std::int32_t& result) {
+    result = services_.ShowMessage(text, style);
+    return kOk;
+}
+
+Status MemoryPluginHost::GetWorkspace(std::unique_ptr<kf::automation::HostWorkspace>& workspace) {
+    workspace.reset();
+    if (!services_.GetWorkspace())
+        return kFail;
+    workspace = std::make_unique<Workspace>(services_);
+    return kOk;
+}
+
+Status
+MemoryPluginHost::CreateMenuService(std::unique_ptr<kf::automation::HostMenuService>& service) {
+    service = std::make_unique<MenuService>(services_);
+    return kOk;
+}
+
+Status MemoryPluginHost::CreatePlugout(ObjectRef& plugout) {
+    plugout = plugout_ ? plugout_() : nullptr;
+    return plugout ? kOk : kf::automation::kNoInterface;
+}
+
+} // namespace kf::pluginhost
