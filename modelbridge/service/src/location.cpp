@@ -1,7 +1,9 @@
 #include "kf/model/location.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "kf/model/classtable.h"
@@ -10,39 +12,78 @@
 namespace kf::model {
 namespace {
 
-constexpr std::u16string_view kSchemeEnd = u":/@?&";
-constexpr std::u16string_view kUserEnd = u"/@?&";
-constexpr std::u16string_view kPathEnd = u":@?&";
-constexpr std::u16string_view kQueryEnd = u"=&?";
+// A set of ASCII delimiters as a bit mask, so that scanning a character is one test: the
+// IDE asks for a state or runs a command with every menu it opens, each with a location.
+class CharSet {
+public:
+    constexpr explicit CharSet(std::string_view chars) {
+        for (const char c : chars)
+            bits_[static_cast<unsigned char>(c) / 64] |= std::uint64_t(1) << (c % 64);
+    }
+    constexpr bool Has(char16_t c) const { return c < 128 && (bits_[c / 64] >> (c % 64) & 1); }
+
+private:
+    std::uint64_t bits_[2] = {0, 0};
+};
+
+constexpr CharSet kSchemeEnd(":/@?&");
+constexpr CharSet kUserEnd("/@?&");
+constexpr CharSet kPathEnd(":@?&");
+constexpr CharSet kQueryEnd("=&?");
 constexpr auto npos = std::u16string_view::npos;
+
+// The first character of `set` at or after `from`; npos when none.
+std::size_t FindFirstOf(std::u16string_view text, const CharSet& set, std::size_t from = 0) {
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (set.Has(text[i]))
+            return i;
+    return npos;
+}
 
 enum class Segment { Plain, Query, Path };
 
+// What a segment's text changes: "%" everywhere, "+" in the query, "|" and "/" in the path.
+constexpr CharSet kPlainSpecial("%");
+constexpr CharSet kQuerySpecial("%+");
+constexpr CharSet kPathSpecial("%|/");
+
 // One pass, so a decoded character is never read again: "%2B" stays a "+" in a query value
-// and "%7C" a "|" in the path.
+// and "%7C" a "|" in the path. Runs without a special character are copied whole.
 std::u16string Decode(std::u16string_view text, Segment part) {
+    const CharSet& special = part == Segment::Query  ? kQuerySpecial
+                             : part == Segment::Path ? kPathSpecial
+                                                     : kPlainSpecial;
+    std::size_t i = FindFirstOf(text, special);
+    if (i == npos)
+        return std::u16string(text);
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t copied = 0;
+    for (; i != npos; i = FindFirstOf(text, special, i)) {
+        out.append(text.substr(copied, i - copied));
         const char16_t c = text[i];
+        copied = i + 1;
         if (c == u'%' && text.size() - i > 2) {
             const int high = kf::support::HexDigitValue(text[i + 1]);
             const int low = kf::support::HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += char16_t(high * 16 + low);
-                i += 2;
-                continue;
+                copied = i + 3;
+            } else {
+                out += c;
             }
-        }
-        if (part == Segment::Query && c == u'+')
+        } else if (c == u'+') {
             out += u' ';
-        else if (part == Segment::Path && c == u'|')
+        } else if (c == u'|') {
             out += u':';
-        else if (part == Segment::Path && c == u'/')
+        } else if (c == u'/') {
             out += u'\\';
-        else
+        } else {
             out += c;
+        }
+        i = copied;
     }
+    out.append(text.substr(copied));
     return out;
 }
 
@@ -61,7 +102,7 @@ LocationMap ParseLocation(std::u16string_view s) {
     LocationMap map;
 
     // The scheme: up to a ":" that is neither first nor preceded by another delimiter.
-    const std::size_t colon = s.find_first_of(kSchemeEnd);
+    const std::size_t colon = FindFirstOf(s, kSchemeEnd);
     if (colon == npos || colon == 0 || s[colon] != u':')
         return map;
     Store(map, u"service", Decode(s.substr(0, colon), Segment::Plain));
@@ -70,12 +111,12 @@ LocationMap ParseLocation(std::u16string_view s) {
         at += 2;
 
     // User and password, when an "@" comes before the path and the query.
-    const std::size_t userEnd = s.find_first_of(kUserEnd, at);
+    const std::size_t userEnd = FindFirstOf(s, kUserEnd, at);
     if (userEnd != npos && s[userEnd] == u'@') {
-        const std::size_t nameEnd = s.find_first_of(kSchemeEnd, at);
+        const std::size_t nameEnd = FindFirstOf(s, kSchemeEnd, at);
         Store(map, u"user", Decode(Slice(s, at, nameEnd), Segment::Plain));
         if (s[nameEnd] == u':') {
-            const std::size_t passwordEnd = s.find_first_of(kSchemeEnd, nameEnd + 1);
+            const std::size_t passwordEnd = FindFirstOf(s, kSchemeEnd, nameEnd + 1);
             if (passwordEnd > nameEnd + 1)
                 Store(map, u"password", Decode(Slice(s, nameEnd + 1, passwordEnd), Segment::Plain));
         }
@@ -83,13 +124,13 @@ LocationMap ParseLocation(std::u16string_view s) {
     }
 
     // Host and port: only when a delimiter follows the host.
-    const std::size_t hostEnd = s.find_first_of(kSchemeEnd, at);
+    const std::size_t hostEnd = FindFirstOf(s, kSchemeEnd, at);
     if (hostEnd == npos)
         return map;
     Store(map, u"host", Decode(Slice(s, at, hostEnd), Segment::Plain));
     at = hostEnd;
     if (s[at] == u':') {
-        const std::size_t portEnd = s.find_first_of(kSchemeEnd, at + 1);
+        const std::size_t portEnd = FindFirstOf(s, kSchemeEnd, at + 1);
         if (portEnd != at + 1)
             Store(map, u"port", Decode(Slice(s, at + 1, portEnd), Segment::Plain));
         if (portEnd == npos)
@@ -100,7 +141,7 @@ LocationMap ParseLocation(std::u16string_view s) {
     // The path, a file name written with "|" for ":" and "/" for "\"; without a delimiter
     // after it, it runs to the end.
     if (s[at] == u'/') {
-        const std::size_t pathEnd = s.find_first_of(kPathEnd, at + 1);
+        const std::size_t pathEnd = FindFirstOf(s, kPathEnd, at + 1);
         Store(map, u"path", Decode(Slice(s, at + 1, pathEnd), Segment::Path));
         if (pathEnd == npos)
             return map;
@@ -109,7 +150,7 @@ LocationMap ParseLocation(std::u16string_view s) {
 
     // The query: key=value pairs after "?" or "&".
     while (at < s.size() && (s[at] == u'?' || s[at] == u'&')) {
-        const std::size_t keyEnd = s.find_first_of(kQueryEnd, at + 1);
+        const std::size_t keyEnd = FindFirstOf(s, kQueryEnd, at + 1);
         if (keyEnd == at + 1) {
             ++at; // an empty key: go on from the delimiter that ends it
             continue;
@@ -118,7 +159,7 @@ LocationMap ParseLocation(std::u16string_view s) {
         std::u16string value;
         at = keyEnd;
         if (keyEnd != npos && s[keyEnd] == u'=') {
-            const std::size_t valueEnd = s.find_first_of(kQueryEnd, keyEnd + 1);
+            const std::size_t valueEnd = FindFirstOf(s, kQueryEnd, keyEnd + 1);
             value = Decode(Slice(s, keyEnd + 1, valueEnd), Segment::Query);
             at = valueEnd;
         }

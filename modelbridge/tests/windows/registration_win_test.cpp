@@ -31,6 +31,12 @@ void SetUserDword(const wchar_t* name, DWORD value) {
               ERROR_SUCCESS);
 }
 
+// The golden table holds what registration writes: settings that scenarios of this prefix
+// left in the user's key (TestCodeGen has no default) are not registration's.
+void ForgetUserSettings() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey);
+}
+
 bool KeyExists(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -40,6 +46,7 @@ bool KeyExists(HKEY root, const std::wstring& path) {
 }
 
 TEST(RegistrationTest, RegisteredServerShowsEveryKeyAndValue) {
+    ForgetUserSettings();
     ASSERT_EQ(Regsvr32(false), 0);
     EXPECT_EQ(Dump(), Golden());
     // The type library is registered (its version key is written in hexadecimal).
@@ -48,6 +55,7 @@ TEST(RegistrationTest, RegisteredServerShowsEveryKeyAndValue) {
 }
 
 TEST(RegistrationTest, RegisteringTwiceEqualsOnceAndResetsUserSettings) {
+    ForgetUserSettings();
     ASSERT_EQ(Regsvr32(false), 0);
     SetUserDword(L"AutoSync", 1);
     SetUserDword(L"AutoOpenFiles", 0);

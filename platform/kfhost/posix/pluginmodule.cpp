@@ -13,12 +13,11 @@ using kf::automation::PluginEntry;
 // plug-in it made is gone.
 class ModulePlugin final : public HostedPlugin {
 public:
-    ModulePlugin(void* module, PluginEntry* entry, kf::automation::PluginHost& host)
-        : module_(module), entry_(entry), host_(host) {}
-    ~ModulePlugin() override {
-        entry_.reset();
-        dlclose(module_);
-    }
+    ModulePlugin(PluginEntry* entry, kf::automation::PluginHost& host)
+        : entry_(entry), host_(host) {}
+    // The module stays loaded: objects it made (the sinks the tool was handed) may outlive
+    // the entry, for instance when a run ends without Terminate, and their code is the module's.
+    ~ModulePlugin() override { entry_.reset(); }
     ModulePlugin(const ModulePlugin&) = delete;
     ModulePlugin& operator=(const ModulePlugin&) = delete;
 
@@ -50,7 +49,6 @@ public:
     }
 
 private:
-    void* module_;
     std::unique_ptr<PluginEntry> entry_;
     kf::automation::PluginHost& host_;
 };
@@ -76,7 +74,7 @@ std::unique_ptr<HostedPlugin> LoadPluginModule(const std::filesystem::path& modu
         dlclose(handle);
         return nullptr;
     }
-    return std::make_unique<ModulePlugin>(handle, entry, host);
+    return std::make_unique<ModulePlugin>(entry, host);
 }
 
 } // namespace kf::kfhost

@@ -29,6 +29,7 @@ public:
         return plugin_ != nullptr;
     }
     HostedPlugin& Plugin() override { return *plugin_; }
+    kf::automation::ObjectRef ToolPlugout() override { return tool_->Plugout(); }
     std::function<std::vector<std::string>()> ToolJournal() override {
         return [this] { return tool_->journal().Lines(); };
     }

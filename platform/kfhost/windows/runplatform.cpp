@@ -11,6 +11,8 @@
 #include "complugin.h"
 #include "dialogdriver.h"
 #include "hostdll.h"
+#include "kf/automation/dispatch.h"
+#include "kf/automation/toolcontract.h"
 #include "kf/kfhost/runplatform.h"
 
 namespace kf::kfhost {
@@ -50,6 +52,20 @@ public:
         return true;
     }
     HostedPlugin& Plugin() override { return *plugin_; }
+    // draftora.dll keeps one tool per process: a plug-out of our own reaches the plug-in's.
+    kf::automation::ObjectRef ToolPlugout() override {
+        const std::wstring id(kf::automation::kPlugoutClsid.begin(),
+                              kf::automation::kPlugoutClsid.end());
+        CLSID clsid;
+        IDispatch* plugout = nullptr;
+        if (FAILED(CLSIDFromString(id.c_str(), &clsid)) ||
+            FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                    reinterpret_cast<void**>(&plugout))))
+            return nullptr;
+        kf::automation::ObjectRef object = kf::automation::FromDispatch(plugout);
+        plugout->Release();
+        return object;
+    }
     std::function<std::vector<std::string>()> ToolJournal() override {
         return [file = journalFile_] { return ReadLines(file); };
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kf/automation/automation.h"
 #include "kf/kfhost/runner.h"
 
 namespace kf::kfhost {
@@ -34,6 +35,9 @@ public:
     virtual bool Start(const RunFiles& files, pluginhost::Transcript& transcript,
                        pluginhost::HostServices& host, std::string& error) = 0;
     virtual HostedPlugin& Plugin() = 0;
+    // The tool's plug-out as the plug-in gets it, for callers that drive the tool directly
+    // (the benchmark's bare tool calls). Valid after Start.
+    virtual kf::automation::ObjectRef ToolPlugout() = 0;
     // The lines the tool journaled so far.
     virtual std::function<std::vector<std::string>()> ToolJournal() = 0;
     // Gives the runner what this platform adds: a dialog driver, the host side, lines other
