@@ -109,10 +109,11 @@ int main(int argc, char** argv) {
     std::ofstream(work / "bench.oom", std::ios::binary)
         << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n  diagram "
            "Name=\"ClassDiagram_1\"\n";
-    // The tool's journal off: a benchmark measures the plug-in, not the stand-in's recording.
+    // The tool's journal off and its fixture read once: a benchmark measures the plug-in, not
+    // the stand-in's recording and watching.
     std::ofstream(files.toolFixture, std::ios::binary)
-        << "journal off\nmenus " << (work / "menus.xml").string() << "\nactive-diagram "
-        << (work / "bench.oom").string() << "\n";
+        << "journal off\nrefresh off\nmenus " << (work / "menus.xml").string()
+        << "\nactive-diagram " << (work / "bench.oom").string() << "\n";
 
     int status = 0;
     {
@@ -182,7 +183,11 @@ int main(int argc, char** argv) {
         std::size_t keys = 0;
         const auto parse = Time({[&] { keys = kf::model::ParseLocation(link).size(); }}, 2000);
         std::printf("  a %zu-character check-model link, %zu keys\n", link.size(), keys);
-        Report("ParseLocation of the link", parse[0] / 1000, "us", 2);
+        // In memory: what the IDE's own process pays (Wine's heap adds its cost on top).
+        if (!files.plugin.empty())
+            Report("ParseLocation of the link", parse[0] / 1000, "us", 2);
+        else
+            std::printf("  %-58s %10.2f us\n", "ParseLocation of the link", parse[0] / 1000);
 
         plugin.Terminate();
         status = misses ? 1 : 0;

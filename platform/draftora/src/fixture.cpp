@@ -70,11 +70,12 @@ Fixture ParseFixture(std::string_view text, const std::string& file) {
         } else if (verb == "close") {
             need(1, 1, "close <model file>");
             fx.steps.push_back({verb, {w.begin() + 1, w.end()}, number});
-        } else if (verb == "journal") {
-            need(1, 1, "journal on|off");
+        } else if (verb == "journal" || verb == "refresh") {
+            const std::string form = verb + " on|off";
+            need(1, 1, form.c_str());
             if (w[1] != u"on" && w[1] != u"off")
-                throw FileError(file, number, "expected: journal on|off");
-            fx.journal = w[1] == u"on";
+                throw FileError(file, number, "expected: " + form);
+            (verb == "journal" ? fx.journal : fx.refresh) = w[1] == u"on";
         } else if (verb == "fail") {
             need(1, 2, "fail <Kind.Member> [<description>]");
             Fixture::Failure f;

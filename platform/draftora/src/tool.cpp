@@ -50,6 +50,7 @@ void Tool::LoadFixture(const std::filesystem::path& file) {
     fixture_.version = fx.version;
     fixture_.menuFile = fx.menuFile;
     fixture_.journal = fx.journal;
+    fixture_.refresh = fx.refresh;
     fixture_.failures = fx.failures;
     fixture_.unknowns = fx.unknowns;
     for (const auto& step : fx.steps)
@@ -65,7 +66,7 @@ void Tool::ApplyFixture(Fixture fixture) {
 }
 
 void Tool::RefreshFixture() {
-    if (fixtureFile_.empty())
+    if (fixtureFile_.empty() || !fixture_.refresh)
         return;
     // By content: scenarios rewrite the file faster than file times change.
     std::string text;

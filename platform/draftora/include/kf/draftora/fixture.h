@@ -36,6 +36,9 @@ struct Fixture {
     // The layout adapter's menu and toolbar description (empty: the built-in one).
     std::u16string menuFile;
     bool journal = true; // "journal off": long runs record nothing
+    // "refresh off": the file is read once, not again before every call (benchmarks, where
+    // reading it would cost more than the call)
+    bool refresh = true;
     std::vector<Failure> failures;
     std::vector<Unknown> unknowns;
     std::vector<Step> steps;
