@@ -1,8 +1,10 @@
 # One scenario under Wine (a CTest of the win64 lane):
 #   cmake "-DEMULATOR=<wine-run>|--prefix=..." -DKFHOST=<kfhost.exe> -DSCENARIO=<file>
-#         -DMODELBRIDGE=<modelbridge.dll> -P RunWine.cmake      (in the run's folder)
+#         -DMODELBRIDGE=<modelbridge.dll> [-DGOLDEN=<transcript>] -P RunWine.cmake
+#         (in the run's folder)
 # Registers the plug-in again (other tests of the prefix unregister it), runs kfhost on the
-# scenario, prints the transcript and fails with kfhost's exit code.
+# scenario, prints the transcript and fails with kfhost's exit code; with a golden transcript
+# also when they differ.
 set(DLLS "${MODELBRIDGE}")
 include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/KfWineRegister.cmake")
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
@@ -13,3 +15,5 @@ message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "kfhost: exit code ${rc}")
 endif()
+get_filename_component(name "${SCENARIO}" NAME_WE)
+include("${CMAKE_CURRENT_LIST_DIR}/CompareTranscript.cmake")
