@@ -149,7 +149,9 @@ void ClassSources::Add(const std::filesystem::path& path, int depth) {
 
 ClassBytes ClassSources::FindInternal(const std::string& internalName) {
     ClassBytes result;
-    ImageResource fromImage = image_->ReadClass(internalName);
+    ImageResource fromImage;
+    if (image_)
+        fromImage = image_->ReadClass(internalName);
     if (fromImage.status == ImageLookup::Found) {
         result.status = ClassLookup::Found;
         result.bytes = std::move(fromImage.bytes);

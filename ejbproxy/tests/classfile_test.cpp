@@ -11,10 +11,12 @@
 
 #include "kf/ejb/classfile.h"
 #include "kf/ejb/classfiledescription.h"
+#include "kf/ejb/classsources.h"
 #include "kf/ejb/genericsignature.h"
 #include "kf/ejb/jarfile.h"
 #include "kf/ejb/javapformat.h"
 #include "kf/ejb/runtimeimage.h"
+#include "testsupport.h"
 
 namespace kf::ejb {
 namespace {
@@ -364,6 +366,35 @@ TEST(JarFile, ReadsStoredAndDeflatedEntriesAndRefusesTraversal) {
     for (std::size_t n = 0; n < zip.size(); n += 7)
         JarFile::Open(std::make_unique<MemorySource>(std::string_view(zip).substr(0, n)));
     EXPECT_FALSE(JarFile::Open(std::make_unique<MemorySource>(zip.substr(0, zip.size() - 1))));
+}
+
+TEST(ClassSources, ClassPathInJavapsOrder) {
+    test::ScopedWorkingDirectory dir;
+    std::filesystem::create_directories("inner dir/a");
+    std::filesystem::create_directories("later/a");
+    test::WriteBytes("inner dir/a/B$C.class", "from the manifest's folder");
+    test::WriteBytes("inner dir/a/D.class", "shadowed");
+    test::WriteBytes("later/a/E.class", "after a broken archive");
+    test::WriteBytes("outer.jar",
+                     Zip({{"META-INF/MANIFEST.MF", "Class-Path: inner%20dir/ gone.jar\n", false},
+                          {"a/D.class", "from the jar", true}}));
+    test::WriteBytes("broken.jar", "no zip at all");
+    ClassSources sources(nullptr, "outer.jar:later:", ':');
+    // a.B.C is a/B/C.class nowhere, then a/B$C.class in the folder the manifest names.
+    ClassBytes found = sources.Find("a.B.C");
+    EXPECT_EQ(found.status, ClassLookup::Found);
+    EXPECT_EQ(found.bytes, "from the manifest's folder");
+    EXPECT_EQ(sources.Find("a.D").bytes, "from the jar");
+    EXPECT_EQ(sources.Find("a.E").bytes, "after a broken archive");
+    EXPECT_EQ(sources.Find("a.F").status, ClassLookup::Absent);
+    // Past an archive that cannot be read, nothing is known for sure: javap decides.
+    ClassSources broken(nullptr, "broken.jar:later", ':');
+    EXPECT_EQ(broken.Find("a.E").status, ClassLookup::Unreadable);
+
+    for (const char* name : {"a.B", "B", "_x.$y.Z1"})
+        EXPECT_TRUE(IsJavaBinaryName(name)) << name;
+    for (const char* name : {"", "a..b", ".a", "a.", "1a", "a-b", "a.b.class/x"})
+        EXPECT_FALSE(IsJavaBinaryName(name)) << name;
 }
 
 // ---------------------------------------------------------------- runtime image

@@ -33,7 +33,7 @@ bool IsJavaBinaryName(std::string_view javaName);
 
 class ClassSources {
 public:
-    // image: the runtime image (must be readable); classPath: entries separated by
+    // image: the runtime image (null: no platform classes, for tests); classPath: entries separated by
     // listSeparator, an empty entry meaning the current directory.
     ClassSources(std::unique_ptr<RuntimeImage> image, const std::string& classPath,
                  char listSeparator);
