@@ -20,6 +20,9 @@ constexpr std::size_t kLocalSize = 30;
 constexpr std::size_t kMaxComment = 0xFFFF;
 // No class file or manifest comes near this; a larger entry is not read.
 constexpr std::uint64_t kMaxEntrySize = std::uint64_t{64} << 20;
+// Deflate never shrinks data by more than about 1:1032, so a larger claimed size is a lie
+// that would only make the reader allocate for nothing.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 std::uint16_t Le16(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
@@ -149,7 +152,8 @@ EntryResult JarFile::Read(std::string_view name) {
     // Two entries of one name, encryption, zip64 sizes or another method: javap's.
     if (duplicates_.count(it->first) || (e.flags & 1) || (e.method != 0 && e.method != 8) ||
         e.size > kMaxEntrySize || e.compressedSize > kMaxEntrySize ||
-        (e.method == 0 && e.size != e.compressedSize))
+        (e.method == 0 && e.size != e.compressedSize) ||
+        e.size > e.compressedSize * kMaxDeflateRatio + 64)
         return result;
     std::string local;
     if (!source_->ReadAt(e.localHeader, kLocalSize, local) || Le32(local, 0) != kLocalSignature)

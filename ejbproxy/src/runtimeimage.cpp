@@ -21,6 +21,8 @@ constexpr std::size_t kCompressedHeaderSize = 29;
 // No class file comes near this; a larger size is a damaged or hostile image.
 constexpr std::uint64_t kMaxResourceSize = std::uint64_t{64} << 20;
 constexpr std::uint64_t kMaxIndexSize = std::uint64_t{256} << 20;
+// Deflate never shrinks data by more than about 1:1032: a larger claim is not believed.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 enum Attribute { kEnd, kModule, kParent, kBase, kExtension, kOffset, kCompressed, kUncompressed };
 constexpr int kAttributeCount = 8;
@@ -210,7 +212,8 @@ std::optional<std::string> DecompressImageResource(std::string_view stored,
             return std::nullopt;
         const std::uint64_t size = Load64(content, 12, index.BigEndian());
         const std::uint32_t decompressor = Load32(content, 20, index.BigEndian());
-        if (index.String(decompressor) != "zip" || size > kMaxResourceSize)
+        if (index.String(decompressor) != "zip" || size > kMaxResourceSize ||
+            size > content.size() * kMaxDeflateRatio + 64)
             return std::nullopt; // string sharing and any other form: left to javap
         std::string out(static_cast<std::size_t>(size), '\0');
         z_stream z{};
