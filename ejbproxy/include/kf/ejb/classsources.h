@@ -33,8 +33,8 @@ bool IsJavaBinaryName(std::string_view javaName);
 
 class ClassSources {
 public:
-    // image: the runtime image (null: no platform classes, for tests); classPath: entries separated by
-    // listSeparator, an empty entry meaning the current directory.
+    // image: the runtime image (null: no platform classes, for tests); classPath: entries
+    // separated by listSeparator, an empty entry meaning the current directory.
     ClassSources(std::unique_ptr<RuntimeImage> image, const std::string& classPath,
                  char listSeparator);
 
