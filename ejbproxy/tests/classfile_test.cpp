@@ -432,5 +432,50 @@ TEST(RuntimeImageIndex, RefusesWhatIsNoWholeIndex) {
     EXPECT_FALSE(RuntimeImageIndex::IndexSize(header));
 }
 
+// Zip-compressed resources, layer on layer; any other decompressor is left to javap.
+TEST(RuntimeImageIndex, InflatesZipCompressedResources) {
+    std::string index;
+    auto le32 = [](std::string& out, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    const std::string strings = std::string("\0zip\0compact-cp\0", 16);
+    for (std::uint32_t v : {0xCAFEDADAu, 0x00010000u, 0u, 0u, 1u, 1u})
+        le32(index, v);
+    le32(index, static_cast<std::uint32_t>(strings.size()));
+    index += std::string(8, '\0') + std::string(1, '\0') + strings;
+    auto parsed = RuntimeImageIndex::Parse(index);
+    ASSERT_TRUE(parsed);
+
+    auto layer = [&](const std::string& content, std::uint32_t decompressor) {
+        uLongf size = compressBound(static_cast<uLong>(content.size()));
+        std::string packed(size, '\0');
+        compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                 reinterpret_cast<const Bytef*>(content.data()),
+                 static_cast<uLong>(content.size()));
+        packed.resize(size);
+        std::string out;
+        le32(out, 0xCAFEFAFA);
+        le32(out, static_cast<std::uint32_t>(packed.size()));
+        le32(out, 0);
+        le32(out, static_cast<std::uint32_t>(content.size()));
+        le32(out, 0);
+        le32(out, decompressor);
+        le32(out, 0);
+        out += '\1';
+        return out + packed;
+    };
+    const std::string classBytes = InnerClass();
+    EXPECT_EQ(DecompressImageResource(layer(classBytes, 1), *parsed, classBytes.size()),
+              classBytes);
+    EXPECT_EQ(DecompressImageResource(layer(layer(classBytes, 1), 1), *parsed, classBytes.size()),
+              classBytes);
+    EXPECT_FALSE(DecompressImageResource(layer(classBytes, 5), *parsed, classBytes.size()));
+    EXPECT_FALSE(DecompressImageResource(layer(classBytes, 1), *parsed, classBytes.size() + 1));
+    std::string cut = layer(classBytes, 1);
+    cut.resize(cut.size() - 4);
+    EXPECT_FALSE(DecompressImageResource(cut, *parsed, classBytes.size()));
+}
+
 } // namespace
 } // namespace kf::ejb
