@@ -1,7 +1,8 @@
-// Measures beanproxy over a bean with both javap runners in the same run: one JVM for all
-// classes, and one javap process per class (selected by pointing JDKLocation at a folder
-// that holds javap but no java). Prints classes reached, wall time and peak memory of
-// beanproxy itself, and the time of one javap invocation over every reached class.
+// Measures beanproxy over a bean with its three runners in the same run: class files read
+// directly (KF_EJB_CLASS_READER=classfile), one JVM for all classes, and one javap process
+// per class (selected by pointing JDKLocation at a folder that holds javap but no java).
+// Prints classes reached, wall time and peak memory of beanproxy itself side by side, and
+// the time of one javap invocation over every reached class.
 //
 // beanproxy_bench <beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]
 
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     const std::string remote = argv[4];
     const std::string prefix = argc > 5 ? argv[5] : "";
     const fs::path work = fs::temp_directory_path() / ("kf-bench-" + std::to_string(getpid()));
+    fs::create_directories(work / "classfile");
     fs::create_directories(work / "service");
     fs::create_directories(work / "process");
     fs::create_directories(work / "javaponly" / "bin");
@@ -127,10 +130,14 @@ int main(int argc, char** argv) {
         command.push_back(prefix);
 
     setenv("KF_REGISTRY_FILE", (work / "service.reg").c_str(), 1);
+    setenv("KF_EJB_CLASS_READER", "classfile", 1);
+    const Measurement direct = Run(command, work / "classfile");
+    setenv("KF_EJB_CLASS_READER", "javap", 1);
     const Measurement service = Run(command, work / "service");
     setenv("KF_REGISTRY_FILE", (work / "process.reg").c_str(), 1);
     const Measurement process = Run(command, work / "process");
     unsetenv("KF_REGISTRY_FILE");
+    unsetenv("KF_EJB_CLASS_READER");
 
     const std::string simple = remote.substr(remote.rfind('.') + 1);
     const auto mapping = work / "service" / (simple + "_ejb_kf_mapping.srs");
@@ -140,33 +147,42 @@ int main(int argc, char** argv) {
     single.insert(single.end(), classes.begin(), classes.end());
     const Measurement floor = Run(single, work);
 
-    bool identical = true;
-    for (const auto& e : fs::directory_iterator(work / "service"))
-        identical = identical && Read(e.path()) == Read(work / "process" / e.path().filename());
     const auto count = [](const fs::path& d) {
         return std::distance(fs::directory_iterator(d), fs::directory_iterator());
     };
-    identical = identical && count(work / "service") == count(work / "process");
+    bool identical = true;
+    for (const char* other : {"process", "classfile"}) {
+        for (const auto& e : fs::directory_iterator(work / "service"))
+            identical = identical && Read(e.path()) == Read(work / other / e.path().filename());
+        identical = identical && count(work / "service") == count(work / other);
+    }
 
     std::printf("bean %s: %zu classes reached%s\n", remote.c_str(), classes.size(),
                 classes.empty() ? " (run failed)" : "");
-    std::printf("  one JVM (service)      %8.2f s   peak %6.1f MB\n", service.seconds,
-                service.peakKiB / 1024.0);
-    std::printf("  one process per class  %8.2f s   peak %6.1f MB\n", process.seconds,
-                process.peakKiB / 1024.0);
+    std::printf("  %-24s %12s %12s %12s\n", "", "class files", "one JVM", "per class");
+    std::printf("  %-24s %10.3f s %10.3f s %10.2f s\n", "whole run", direct.seconds,
+                service.seconds, process.seconds);
+    std::printf("  %-24s %9.1f MB %9.1f MB %9.1f MB\n", "beanproxy peak memory",
+                direct.peakKiB / 1024.0, service.peakKiB / 1024.0, process.peakKiB / 1024.0);
+    std::printf("  %-24s %10.3fx %10.3fx %10.1fx\n", "against single javap",
+                direct.seconds / floor.seconds, service.seconds / floor.seconds,
+                process.seconds / floor.seconds);
     std::printf("  single javap, all      %8.2f s\n", floor.seconds);
     const double speedup = process.seconds / service.seconds;
     const double overFloor = service.seconds / floor.seconds;
-    const long peak = std::max(service.peakKiB, process.peakKiB);
+    const double directOverFloor = direct.seconds / floor.seconds;
+    const long peak = std::max({service.peakKiB, process.peakKiB, direct.peakKiB});
     std::printf("  per-process / service  %8.1fx  (target >= 10)  %s\n", speedup,
                 speedup >= 10 ? "ok" : "MISSED");
     std::printf("  service / single javap %8.2fx  (target <= 1.5) %s\n", overFloor,
                 overFloor <= 1.5 ? "ok" : "MISSED");
+    std::printf("  class files / javap    %8.3fx  (target <= 0.1) %s\n", directOverFloor,
+                directOverFloor <= 0.1 ? "ok" : "MISSED");
     std::printf("  beanproxy peak memory  %8.1f MB (target < 50)  %s\n", peak / 1024.0,
                 peak < 50 * 1024 ? "ok" : "MISSED");
     std::printf("  output files identical %s\n", identical ? "yes" : "NO");
     fs::remove_all(work);
-    const bool met =
-        speedup >= 10 && overFloor <= 1.5 && peak < 50 * 1024 && identical && !classes.empty();
+    const bool met = speedup >= 10 && overFloor <= 1.5 && directOverFloor <= 0.1 &&
+                     peak < 50 * 1024 && identical && !classes.empty();
     return met ? 0 : 1;
 }

@@ -18,6 +18,10 @@ const char* ExecutableSuffix() {
     return "";
 }
 
+const char* JavapLineEnd() {
+    return "\n";
+}
+
 PathConventions HostPaths() {
     return kPosixPaths;
 }

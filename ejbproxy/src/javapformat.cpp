@@ -6,7 +6,6 @@
 #include "kf/ejb/javapformat.h"
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "blanks.h"
 #include "kf/ejb/classicdescription.h"
+#include "kf/ejb/descriptionwriter.h"
 #include "kf/ejb/javatypes.h"
 #include "modernjavap.h"
 
@@ -24,9 +24,9 @@ namespace {
 class Converter {
 public:
     Converter(std::string_view text, const EnclosingVariableBound& enclosing)
-        : text_(text), enclosing_(enclosing) {
+        : text_(text), writer_(out_, text.size() * 16 + 65536, enclosing) {
         // Descriptors spell types longer than javap's short forms ("Z" is "boolean"),
-        // but never by more than this; beyond it the input is not javap output.
+        // but never by more than the writer's limit; beyond it the input is not javap output.
         limit_ = text.size() * 16 + 65536;
         out_.reserve(text.size() + text.size() / 4);
     }
@@ -37,13 +37,9 @@ public:
         while (auto line = reader.Next()) {
             std::string_view t = Trim(line->content);
             if (auto head = ParseClassHead(t)) {
-                classVariables_.Clear();
+                writer_.BeginClass(head->classic, line->ending);
                 if (!head->typeParameters.empty())
-                    classVariables_.Add(head->typeParameters);
-                className_ = head->classic.name;
-                enclosingBounds_.clear();
-                out_ += ClassicHeadLine(head->classic);
-                out_ += line->ending;
+                    writer_.ClassVariables().Add(head->typeParameters);
                 inBody = true;
                 continue;
             }
@@ -60,7 +56,7 @@ public:
                             reader.Next();
                             continue;
                         }
-                        if (overflow_)
+                        if (writer_.Overflow())
                             return std::string(text_);
                     }
                 }
@@ -79,102 +75,26 @@ private:
         auto declaration = ParseMemberDeclaration(declLine);
         if (!declaration)
             return false;
-
         TypeVariables methodVariables;
         for (std::string_view group : declaration->typeParameters) {
             if (!methodVariables.Add(group))
                 return false;
         }
-        ClassicMember member;
+        DescribedMember member;
         member.kind = declaration->kind;
         member.modifiers = std::move(declaration->modifiers);
         member.name = declaration->name;
-        member.exceptions.reserve(declaration->throwsList.size());
-        std::size_t length = out_.size() + declLine.size() + 2 * descriptor.size();
-        for (std::string_view item : declaration->throwsList) {
-            auto erased = EraseGenerics(item);
-            if (!erased)
-                return false;
-            for (char& c : *erased) {
-                if (c == '/')
-                    c = '.'; // javap prints some throws entries in internal form
-            }
-            if (auto bound = ResolveTypeVariable(*erased, &methodVariables, classVariables_)) {
-                erased = std::move(bound);
-            }
-            if (erased->find('.') == std::string::npos && IsNestedInPackage())
-                erased = EnclosingBound(std::move(*erased));
-            if (!IsPlainName(*erased, true))
-                return false;
-            length += erased->size() + 2;
-            if (length > limit_) {
-                overflow_ = true;
-                return false;
-            }
-            member.exceptions.push_back(std::move(*erased));
-        }
-
-        auto text = ClassicMemberLine(member, descriptor);
-        if (!text)
-            return false;
-        if (out_.size() + text->size() > limit_) {
-            overflow_ = true;
-            return false;
-        }
-        out_ += *text;
-        out_ += decl.ending.empty() ? descriptorLine.ending : decl.ending;
-        AppendSignatureComment(out_, descriptor);
-        out_ += descriptorLine.ending;
-        return true;
-    }
-
-    // Only such a class can see a variable it does not declare: a class of a package never
-    // names a class of the unnamed package, so a bare name in its throws list is a variable.
-    bool IsNestedInPackage() const {
-        std::size_t dot = className_.rfind('.');
-        std::size_t dollar = className_.rfind('$');
-        return dot != std::string_view::npos && dollar != std::string_view::npos && dollar > dot;
-    }
-
-    std::string EnclosingBound(std::string variable) {
-        std::string outer(className_);
-        const std::size_t packageEnd = outer.rfind('.');
-        for (;;) {
-            std::size_t cut = outer.rfind('$');
-            if (cut == std::string::npos || cut < packageEnd)
-                return "java.lang.Throwable";
-            outer.resize(cut);
-            const auto& declared = DeclaredBound(outer, variable);
-            if (!declared)
-                continue;
-            if (declared->find('.') != std::string::npos)
-                return *declared;
-            variable = *declared; // bounded by a variable of a class further out
-        }
-    }
-
-    // Each enclosing class is asked once for each variable of a class's text.
-    const std::optional<std::string>& DeclaredBound(const std::string& outer,
-                                                    const std::string& variable) {
-        std::string key = outer + ' ' + variable;
-        auto known = enclosingBounds_.find(key);
-        if (known == enclosingBounds_.end()) {
-            std::optional<std::string> bound;
-            if (enclosing_)
-                bound = enclosing_(outer, variable);
-            known = enclosingBounds_.emplace(std::move(key), std::move(bound)).first;
-        }
-        return known->second;
+        member.throwsList = std::move(declaration->throwsList);
+        member.printedLength = declLine.size();
+        return writer_.Member(member, methodVariables, descriptor,
+                              decl.ending.empty() ? descriptorLine.ending : decl.ending,
+                              descriptorLine.ending);
     }
 
     std::string_view text_;
-    const EnclosingVariableBound& enclosing_;
-    std::string_view className_;
-    std::map<std::string, std::optional<std::string>> enclosingBounds_;
     std::string out_;
+    DescriptionWriter writer_;
     std::size_t limit_ = 0;
-    bool overflow_ = false;
-    TypeVariables classVariables_;
 };
 
 } // namespace

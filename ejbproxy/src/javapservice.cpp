@@ -121,10 +121,4 @@ std::optional<JavapOutcome> JavapServiceRunner::AskService(const std::string& ja
     return JavapOutcomeOf(javaName, status, std::move(output), std::move(error));
 }
 
-std::unique_ptr<JavapRunner> MakeJavapRunner(const GeneratorSettings& settings) {
-    if (auto location = LocateJavapService(settings))
-        return std::make_unique<JavapServiceRunner>(settings, std::move(*location));
-    return std::make_unique<ProcessJavapRunner>(settings);
-}
-
 } // namespace kf::ejb

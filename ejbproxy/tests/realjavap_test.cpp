@@ -1,7 +1,9 @@
-// beanproxy against the JDK's own javap, with both runners: one JVM for the run, and one
-// javap process per class (chosen by a JDK folder that holds javap but no java). The runners
-// are compared over a bean that reaches a few dozen JDK classes, which takes seconds per class
-// run; scripts/bench compares them over the example bean's full 364 classes.
+// beanproxy against the JDK's own javap, with both javap runners: one JVM for the run, and
+// one javap process per class (chosen by a JDK folder that holds javap but no java). The
+// runners are compared over a bean that reaches a few dozen JDK classes, which takes seconds
+// per class run; scripts/bench compares them over the example bean's full 364 classes.
+// Then whole runs with class files read directly against runs through javap, every file
+// compared byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -38,11 +40,14 @@ protected:
         unsetenv("CLASSPATH");
     }
 
+    // reader: the value of KF_EJB_CLASS_READER for the run ("javap" or "classfile").
+
     // Runs beanproxy in a fresh folder named run, with the JDK folder given.
     // extraRegistry: more lines for the registry file.
     std::filesystem::path Generate(const std::string& run, const std::filesystem::path& jdk,
                                    const std::vector<std::string>& args,
-                                   const std::string& extraRegistry = "") {
+                                   const std::string& extraRegistry = "",
+                                   const std::string& reader = "javap") {
         const auto registry = dir_.path() / (run + ".reg");
         test::WriteBytes(
             registry,
@@ -53,7 +58,9 @@ protected:
         const auto folder = dir_.path() / run;
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
+        setenv("KF_EJB_CLASS_READER", reader.c_str(), 1);
         auto code = RunRedirected(KF_BEANPROXY, args, "../" + run + ".out", "../" + run + ".err");
+        unsetenv("KF_EJB_CLASS_READER");
         std::filesystem::current_path(dir_.path());
         EXPECT_EQ(code, 1);
         return folder;
@@ -156,6 +163,36 @@ TEST_F(RealJavap, FailingClassesGiveTheSameFilesWithBothRunners) {
     // What completed before the failure stays.
     EXPECT_TRUE(std::filesystem::exists(service / "Part.srx"));
     ExpectSameFiles(service, Generate("process", dir_.path() / "javaponly", args));
+}
+
+// Class files read directly give the files javap gives: the example bean, a failing bean
+// (with javap's message for the missing class), the habits that once failed a run, and one
+// class per habit of javap's text.
+TEST_F(RealJavap, ClassFilesGiveTheFilesJavapGives) {
+    const std::string broken = std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi;
+    const std::vector<std::vector<std::string>> runs{
+        {"-classpath", std::string(KF_EXAMPLE_CLASSES) + ":" + kEjbApi, "com.acme.Account", "n_"},
+        {"-classpath", broken, "com.broken.Thing"},
+        {"-classpath", broken, "com.broken.Habits"},
+        {"-classpath", std::string(KF_HABITS_CLASSES) + ":" + kEjbApi, "com.habits.Tour", "h_"},
+    };
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE(runs[k][2]);
+        const std::string run = "run" + std::to_string(k);
+        const auto viaJavap = Generate(run + "javap", KF_REAL_JDK, runs[k]);
+        const auto direct = Generate(run + "classfile", KF_REAL_JDK, runs[k], "", "classfile");
+        ExpectSameFiles(viaJavap, direct);
+        // Automatic choice: class files where they can be read, the rest through javap.
+        ExpectSameFiles(viaJavap, Generate(run + "auto", KF_REAL_JDK, runs[k], "", "auto"));
+    }
+    // The habits bean reaches every fixture, and records, enums and bridges come through.
+    const auto tour = dir_.path() / "run3classfile";
+    EXPECT_FALSE(std::filesystem::exists(tour / "ejbproxies.err"))
+        << test::ReadBytes(tour / "ejbproxies.err").substr(0, 2000);
+    for (const char* file :
+         {"h_Point.srx", "h_Mode.srx", "h_Named.srx", "h_Sums.srx", "h_Thrower.srx",
+          "h_Tree$Node$Leaf.srx", "h_Wild.srx", "h_Greeter.srx"})
+        EXPECT_TRUE(std::filesystem::exists(tour / file)) << file;
 }
 
 } // namespace

@@ -25,6 +25,10 @@ const char* ExecutableSuffix() {
     return ".exe";
 }
 
+const char* JavapLineEnd() {
+    return "\r\n";
+}
+
 PathConventions HostPaths() {
     return kWindowsPaths;
 }

@@ -39,8 +39,10 @@ private:
     GeneratorSettings settings_;
 };
 
-// The runner a real run uses: the one-JVM service where it can run, otherwise one javap
-// process per class.
+// The runner a real run uses: class files read directly where the JDK's runtime image
+// can be read (the classes that reader leaves go to javap), else the one-JVM service where
+// it can run, otherwise one javap process per class. KF_EJB_CLASS_READER forces a path
+// (see ClassReaderFromEnvironment).
 std::unique_ptr<JavapRunner> MakeJavapRunner(const GeneratorSettings& settings);
 
 // The options javap gets before the class name.

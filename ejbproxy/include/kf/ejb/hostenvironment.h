@@ -13,4 +13,7 @@ std::optional<std::string> EnvironmentVariable(const char* name);
 // Ends the file name of a program on this host: ".exe" on Windows, empty elsewhere.
 const char* ExecutableSuffix();
 
+// The line end of what javap prints on this host.
+const char* JavapLineEnd();
+
 } // namespace kf::ejb

@@ -1,0 +1,5 @@
+package com.habits;
+
+/** The exception the fixtures throw through type variables. */
+public class Fault extends Exception {
+}

@@ -1,0 +1,6 @@
+package com.habits;
+
+/** The home of Tour. */
+public interface TourHome {
+    Tour create();
+}
