@@ -8,6 +8,8 @@
 // Prints every figure with its target; exits 1 when a target is missed.
 //
 // soap_bench <soapclientext module> [--quick] [--calls-only | --arrays-only]
+// soap_bench <soapclientext module> --callgrind: under valgrind --tool=callgrind, one dump per
+// variant of the kept-connection call (see bench/soap_callgrind).
 
 #include <curl/curl.h>
 #include <malloc.h>
@@ -37,6 +39,13 @@
 #include "kf/soap/aliascall.h"
 #include "loopbackserver.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 // --- Counting allocator --------------------------------------------------------------------
 // Every operator new of the process (Xerces-C's memory manager included) goes through here.
 // While a HeapPeak is alive each block is counted by the size malloc really gives plus its
@@ -46,6 +55,9 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_heapNow{0};
 std::atomic<long long> g_heapPeak{0};
+// Every operator new of this thread, counted always: the small call's allocations per call
+// (the loopback server's thread counts its own).
+thread_local long long t_news = 0;
 constexpr std::size_t kHeader = 16; // keeps malloc's alignment
 
 long long ChunkSize(void* base) {
@@ -54,6 +66,7 @@ long long ChunkSize(void* base) {
 
 void* Allocate(std::size_t size) {
     void* base = std::malloc(size + kHeader);
+    ++t_news;
     if (!base)
         throw std::bad_alloc();
     const bool counted = g_counting.load(std::memory_order_relaxed);
@@ -605,7 +618,29 @@ private:
     bool pinned_ = false;
 };
 
-void MeasureSmallCall(const std::string& module, bool quick) {
+// Allocations of this thread per call of `call`.
+double NewsPerCall(const std::function<void()>& call, int calls) {
+    const long long before = t_news;
+    for (int i = 0; i < calls; ++i)
+        call();
+    return double(t_news - before) / calls;
+}
+
+// Under callgrind (--callgrind): each variant's calls in a dump of their own, named after it,
+// so that instruction counts per call can be read without the noise of a shared machine.
+void CallgrindDumps(const std::vector<std::pair<const char*, std::function<void()>>>& variants,
+                    int calls) {
+    for (const auto& [name, call] : variants) {
+        call(); // warm
+        CALLGRIND_ZERO_STATS;
+        for (int i = 0; i < calls; ++i)
+            call();
+        CALLGRIND_DUMP_STATS_AT(name);
+        (void)name;
+    }
+}
+
+void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
     const PinnedToOneCore pinned; // before the server, so that its threads share the core
     kf::soaptest::LoopbackServer server;
     server.SetDefault({200, kEnvelopeHead + std::string(kEchoAnswer)});
@@ -640,6 +675,17 @@ void MeasureSmallCall(const std::string& module, bool quick) {
                 std::exit(2);
             }
         };
+        if (callgrind) {
+            if (cache)
+                CallgrindDumps({{"bare", [&] { bare.Post(true); }},
+                                {"library", libraryCall},
+                                {"extension", [&] { ext.Call(); }}},
+                               100);
+            continue;
+        }
+        const double bareNews = NewsPerCall([&] { bare.Post(cache); }, 10);
+        const double libraryNews = NewsPerCall(libraryCall, 10);
+        const double extNews = NewsPerCall([&] { ext.Call(); }, 10);
         // Alternate them so that load on the machine falls on all alike.
         double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300;
         const int perRound = cache ? calls : calls / 4;
@@ -665,6 +711,9 @@ void MeasureSmallCall(const std::string& module, bool quick) {
         Figure("through the SOAP library alone, per call", libraryBest / perRound * 1e6, "us");
         Figure("through soapclientext, per call", extCall * 1e6, "us");
         Figure("connections opened by 10 extension calls", extConnections, "");
+        Figure("operator new per call: bare POST", bareNews, "");
+        Figure("operator new per call: SOAP library alone", libraryNews, "");
+        Figure("operator new per call: soapclientext", extNews, "");
         Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
         Figure("extension's cost beyond the bare POST / bare POST", (extCall - bareCall) / bareCall,
                "x");
@@ -680,10 +729,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string module = argv[1];
-    bool quick = false, calls = true, arrays = true;
+    bool quick = false, calls = true, arrays = true, callgrind = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         quick = quick || a == "--quick";
+        callgrind = callgrind || a == "--callgrind";
         calls = calls && a != "--arrays-only";
         arrays = arrays && a != "--calls-only";
     }
@@ -692,7 +742,9 @@ int main(int argc, char** argv) {
     es::EnsureXercesInitialized();
 
     if (calls)
-        MeasureSmallCall(module, quick);
+        MeasureSmallCall(module, quick, callgrind);
+    if (callgrind)
+        return 0;
 
     const std::size_t small = quick ? 10'000 : 100'000, large = quick ? 100'000 : 1'000'000;
     Marshalling marshalling;
