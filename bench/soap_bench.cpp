@@ -55,8 +55,9 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_heapNow{0};
 std::atomic<long long> g_heapPeak{0};
-// Every operator new of this thread, counted always: the small call's allocations per call
-// (the loopback server's thread counts its own).
+// Every heap allocation of this thread (malloc, calloc, realloc and so every operator new),
+// counted always: the small call's allocations per call, libcurl's own included, so that the
+// bare POST is counted like the others (the loopback server's thread counts its own).
 thread_local long long t_news = 0;
 constexpr std::size_t kHeader = 16; // keeps malloc's alignment
 
@@ -66,7 +67,6 @@ long long ChunkSize(void* base) {
 
 void* Allocate(std::size_t size) {
     void* base = std::malloc(size + kHeader);
-    ++t_news;
     if (!base)
         throw std::bad_alloc();
     const bool counted = g_counting.load(std::memory_order_relaxed);
@@ -91,6 +91,25 @@ void Release(void* p) noexcept {
     std::free(base);
 }
 } // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+
+void* malloc(std::size_t size) {
+    ++t_news;
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    ++t_news;
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+    ++t_news;
+    return __libc_realloc(p, size);
+}
+}
 
 void* operator new(std::size_t size) {
     return Allocate(size);
@@ -711,9 +730,9 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         Figure("through the SOAP library alone, per call", libraryBest / perRound * 1e6, "us");
         Figure("through soapclientext, per call", extCall * 1e6, "us");
         Figure("connections opened by 10 extension calls", extConnections, "");
-        Figure("operator new per call: bare POST", bareNews, "");
-        Figure("operator new per call: SOAP library alone", libraryNews, "");
-        Figure("operator new per call: soapclientext", extNews, "");
+        Figure("heap allocations per call: bare POST", bareNews, "");
+        Figure("heap allocations per call: SOAP library alone", libraryNews, "");
+        Figure("heap allocations per call: soapclientext", extNews, "");
         Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
         Figure("extension's cost beyond the bare POST / bare POST", (extCall - bareCall) / bareCall,
                "x");
