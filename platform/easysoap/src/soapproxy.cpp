@@ -7,6 +7,7 @@
 #include "kf/easysoap/soapdebugger.h"
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/url.h"
+#include "treebuilder.h"
 
 namespace kf::easysoap {
 namespace {
@@ -182,6 +183,7 @@ void DeleteSOAPProxy(SOAPProxy* proxy) {
 void ReleaseLibraryResources() {
     SOAPDebugger::Close();
     ShutdownXerces();
+    detail::ReleaseSmallReader();
     ShutdownHttpTransport();
 }
 
