@@ -12,6 +12,8 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <iterator>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -129,10 +131,21 @@ public:
         builder_.Characters(text_);
     }
 
+    // The builder refers to the texts of a declaration until it ends: they are kept here.
     void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override {
-        builder_.StartPrefixMapping(Utf8(prefix), Utf8(uri));
+        mappings_.emplace_back(Utf8(prefix), Utf8(uri));
+        builder_.StartPrefixMapping(mappings_.back().first, mappings_.back().second);
     }
-    void endPrefixMapping(const XMLCh* prefix) override { builder_.EndPrefixMapping(Utf8(prefix)); }
+    void endPrefixMapping(const XMLCh* prefix) override {
+        const std::string p = Utf8(prefix);
+        builder_.EndPrefixMapping(p);
+        for (auto it = mappings_.rbegin(); it != mappings_.rend(); ++it) {
+            if (it->first == p) {
+                mappings_.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
 
     void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override {
         throw SOAPException("Invalid response: DOCTYPE is not allowed");
@@ -152,6 +165,7 @@ private:
     std::vector<std::string> attrText_; // uri, local name and value of each attribute
     std::vector<detail::ParsedAttribute> attrs_;
     std::string local_, text_;
+    std::list<std::pair<std::string, std::string>> mappings_; // stable while others come and go
     const XMLCh* lastUri_ = nullptr;
     std::string lastNs_;
 };

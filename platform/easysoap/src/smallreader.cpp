@@ -152,6 +152,18 @@ bool SkipDeclaration(std::string_view s, std::size_t& pos) {
     return true;
 }
 
+// ASCII that stands for itself in text and attribute values: printable characters but the
+// markup ones, and white space.
+struct PlainTable {
+    bool plain[256] = {};
+    constexpr PlainTable() {
+        for (int c = 0x20; c < 0x80; ++c)
+            plain[c] = c != '<' && c != '&' && c != '>' && c != '"' && c != '\'';
+        plain['\t'] = plain['\n'] = plain['\r'] = true;
+    }
+};
+constexpr PlainTable kPlain;
+
 // Everything of the text pugixml would pass over unchecked: characters, references, markup
 // other than elements, the single root, "]]>" and '<' where they may not stand.
 bool ScanText(std::string_view s, std::size_t pos) {
@@ -159,7 +171,15 @@ bool ScanText(std::string_view s, std::size_t pos) {
     int depth = 0;
     bool rootSeen = false, closing = false;
     char quote = 0, last = 0;
-    for (std::size_t i = pos; i < s.size(); ++i) {
+    const std::size_t n = s.size();
+    for (std::size_t i = pos; i < n; ++i) {
+        // Runs of plain characters inside the root, most of an answer, are passed in one go.
+        if ((state == State::Text && depth > 0) || state == State::Value) {
+            while (i < n && kPlain.plain[static_cast<unsigned char>(s[i])])
+                ++i;
+            if (i == n)
+                break;
+        }
         const char c = s[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             if (state == State::Tag || !SkipUtf8(s, i))
@@ -173,7 +193,7 @@ bool ScanText(std::string_view s, std::size_t pos) {
         switch (state) {
         case State::Text:
             if (c == '<') {
-                if (i + 1 >= s.size() || s[i + 1] == '!' || s[i + 1] == '?')
+                if (i + 1 >= n || s[i + 1] == '!' || s[i + 1] == '?')
                     return false;
                 closing = s[i + 1] == '/';
                 if (depth == 0 && !closing) {

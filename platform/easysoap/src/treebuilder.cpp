@@ -26,14 +26,17 @@ std::string Trim(std::string s) {
     return s.substr(first, last - first + 1);
 }
 
+// xsi:nil or xsi:null (of either schema year) "true" or "1"; the first such attribute counts.
 bool IsNil(const SOAPParameter& p) {
-    if (p.GetAttributes().empty())
-        return false;
     for (const char* ns : {kXsiNs, kXsi1999Ns}) {
         for (const char* name : {"nil", "null"}) {
-            const SOAPQName* v = p.GetAttribute(SOAPQName(name, ns));
-            if (v && v->ns.empty() && (v->name == "true" || v->name == "1"))
-                return true;
+            for (const auto& [key, v] : p.GetAttributes()) {
+                if (key.name == name && key.ns == ns) {
+                    if (v.ns.empty() && (v.name == "true" || v.name == "1"))
+                        return true;
+                    break;
+                }
+            }
         }
     }
     return false;
@@ -47,6 +50,14 @@ std::size_t CountNodes(const SOAPParameter& p) {
 }
 
 } // namespace
+
+TreeBuilder::TreeBuilder(std::size_t bytes) : bytes_(bytes) {
+    // Room for the depth of a usual answer, so the stacks are made once.
+    open_.reserve(16);
+    reuse_.reserve(16);
+    childHint_.reserve(16);
+    prefixes_.reserve(8);
+}
 
 void TreeBuilder::StartPrefixMapping(std::string_view prefix, std::string_view uri) {
     prefixes_.emplace_back(prefix, uri);
@@ -207,7 +218,7 @@ std::unique_ptr<SOAPParameter> TreeBuilder::NewElement(std::string_view local,
     return element;
 }
 
-const std::string* TreeBuilder::LookupPrefix(std::string_view prefix) const {
+const std::string_view* TreeBuilder::LookupPrefix(std::string_view prefix) const {
     for (auto it = prefixes_.rbegin(); it != prefixes_.rend(); ++it) {
         if (it->first == prefix)
             return &it->second;
@@ -240,9 +251,9 @@ void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attrib
         const std::size_t colon = value.find(':');
         if (colon != std::string_view::npos && colon > 0) {
             const std::string_view prefix = value.substr(0, colon);
-            const std::string* bound = prefix == "xml" ? nullptr : LookupPrefix(prefix);
+            const std::string_view* bound = prefix == "xml" ? nullptr : LookupPrefix(prefix);
             if (bound || prefix == "xml") {
-                slot.Set(value.substr(colon + 1), bound ? std::string_view(*bound) : kXmlNs);
+                slot.Set(value.substr(colon + 1), bound ? *bound : kXmlNs);
                 continue;
             }
         }

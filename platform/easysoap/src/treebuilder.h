@@ -23,9 +23,10 @@ struct ParsedAttribute {
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::size_t bytes) : bytes_(bytes) {}
+    explicit TreeBuilder(std::size_t bytes);
 
-    // Declarations of an element are reported before its start and ended after its end.
+    // Declarations of an element are reported before its start and ended after its end; the
+    // texts stay valid until then (the parser keeps them).
     void StartPrefixMapping(std::string_view prefix, std::string_view uri);
     void EndPrefixMapping(std::string_view prefix);
     void StartElement(std::string_view uri, std::string_view local,
@@ -56,7 +57,7 @@ private:
     void StartBodyElement(std::string_view uri, std::string_view local,
                           const ParsedAttribute* attributes, std::size_t count, int depth);
     std::unique_ptr<SOAPParameter> NewElement(std::string_view local, std::string_view uri);
-    const std::string* LookupPrefix(std::string_view prefix) const;
+    const std::string_view* LookupPrefix(std::string_view prefix) const;
     void CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes, std::size_t count);
     void ReserveItems(SOAPParameter& p, std::string_view arrayType) const;
     void Resolve(SOAPParameter& p, int depth);
@@ -67,7 +68,7 @@ private:
     std::vector<std::size_t> childHint_; // per depth: children of the last compound element
     std::vector<Open> open_;
     std::vector<std::string> reuse_; // text buffers, one per depth, kept between elements
-    std::vector<std::pair<std::string, std::string>> prefixes_;
+    std::vector<std::pair<std::string_view, std::string_view>> prefixes_;
     bool inBody_ = false, bodySeen_ = false, firstSeen_ = false;
     int bodyDepth_ = 0;
     std::unique_ptr<SOAPParameter> method_;
