@@ -38,6 +38,9 @@
 #include "kf/kfruntime/runtime.h"
 #include "kf/soap/aliascall.h"
 #include "loopbackserver.h"
+#ifdef KF_BENCH_GSOAP
+#include "gsoapclient.h"
+#endif
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -392,9 +395,10 @@ private:
 };
 
 struct ArrayFigures {
-    double encodeSeconds = 0; // script array to request envelope
-    double parseSeconds = 0;  // response text to parameter tree (the library)
-    double decodeSeconds = 0; // response text to script array (library and extension)
+    double gsoapDecodeSeconds = 0; // the gSOAP client's decoding of the same text (0: none)
+    double encodeSeconds = 0;      // script array to request envelope
+    double parseSeconds = 0;       // response text to parameter tree (the library)
+    double decodeSeconds = 0;      // response text to script array (library and extension)
     std::size_t requestBytes = 0, responseBytes = 0;
     long long parsePeak = 0, decodePeak = 0;
 };
@@ -444,6 +448,19 @@ ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int 
         Check(items, n, "decode");
         return s;
     });
+#ifdef KF_BENCH_GSOAP
+    if (k != Kind::Strings) {
+        kf::bench::GsoapDecoder gsoap;
+        f.gsoapDecodeSeconds = Best(rounds, [&] {
+            std::size_t items = 0;
+            const double s =
+                Seconds([&] { items = k == Kind::Ints ? gsoap.Ints(xml) : gsoap.Items(xml); });
+            Check(items, n, "gSOAP decode");
+            gsoap.Free();
+            return s;
+        });
+    }
+#endif
     {
         HeapPeak peak;
         const es::SOAPResponse response = es::ParseResponse(xml);
@@ -694,21 +711,43 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
                 std::exit(2);
             }
         };
+#ifdef KF_BENCH_GSOAP
+        kf::bench::GsoapClient gsoap(server.Url(), cache);
+        const std::function<void()> gsoapCall = [&] {
+            if (!gsoap.Echo()) {
+                std::cerr << "the gSOAP call failed\n";
+                std::exit(2);
+            }
+        };
+#else
+        const std::function<void()> gsoapCall;
+#endif
         if (callgrind) {
-            if (cache)
-                CallgrindDumps({{"bare", [&] { bare.Post(true); }},
-                                {"library", libraryCall},
-                                {"extension", [&] { ext.Call(); }}},
-                               100);
+            if (cache) {
+                std::vector<std::pair<const char*, std::function<void()>>> variants = {
+                    {"bare", [&] { bare.Post(true); }},
+                    {"library", libraryCall},
+                    {"extension", [&] { ext.Call(); }}};
+                if (gsoapCall)
+                    variants.emplace_back("gsoap", gsoapCall);
+                CallgrindDumps(variants, 100);
+            }
             continue;
         }
         const double bareNews = NewsPerCall([&] { bare.Post(cache); }, 10);
         const double libraryNews = NewsPerCall(libraryCall, 10);
         const double extNews = NewsPerCall([&] { ext.Call(); }, 10);
+        const double gsoapNews = gsoapCall ? NewsPerCall(gsoapCall, 10) : 0;
         // Alternate them so that load on the machine falls on all alike.
-        double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300;
+        double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300, gsoapBest = 1e300;
         const int perRound = cache ? calls : calls / 4;
         for (int r = 0; r < rounds; ++r) {
+            if (gsoapCall) {
+                gsoapBest = std::min(gsoapBest, Seconds([&] {
+                                         for (int i = 0; i < perRound; ++i)
+                                             gsoapCall();
+                                     }));
+            }
             extBest = std::min(extBest, Seconds([&] {
                                    for (int i = 0; i < perRound; ++i)
                                        ext.Call();
@@ -724,16 +763,39 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         }
         library.reset();
         const double extCall = extBest / perRound, bareCall = bareBest / perRound;
+        const double libraryCallTime = libraryBest / perRound, gsoapCallTime = gsoapBest / perRound;
         const std::string how = cache ? "connection kept" : "connection per call";
         std::printf("small call (%s, %zu request bytes):\n", how.c_str(), sent.body.size());
         Figure("bare libcurl POST, per call", bareCall * 1e6, "us");
-        Figure("through the SOAP library alone, per call", libraryBest / perRound * 1e6, "us");
+        Figure("through the SOAP library alone, per call", libraryCallTime * 1e6, "us");
         Figure("through soapclientext, per call", extCall * 1e6, "us");
+        if (gsoapCall) {
+            Figure("through the gSOAP client, per call", gsoapCallTime * 1e6, "us");
+            Figure("gSOAP client / bare POST", gsoapCallTime / bareCall, "x");
+        }
         Figure("connections opened by 10 extension calls", extConnections, "");
         Figure("heap allocations per call: bare POST", bareNews, "");
         Figure("heap allocations per call: SOAP library alone", libraryNews, "");
         Figure("heap allocations per call: soapclientext", extNews, "");
-        Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
+        if (gsoapCall)
+            Figure("heap allocations per call: gSOAP client", gsoapNews, "");
+        if (cache) {
+            Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
+            Target("SOAP library alone / bare POST", libraryCallTime / bareCall, "x", true, 1.25);
+            Target("extension's heap allocations / bare POST's", extNews / bareNews, "x", true, 2);
+            if (gsoapCall) {
+                Target("extension / gSOAP client", extCall / gsoapCallTime, "x", true, 1.0);
+                Figure("SOAP library alone / gSOAP client", libraryCallTime / gsoapCallTime, "x");
+            } else {
+                std::printf("  extension / gSOAP client: no gSOAP client built  MISSED\n");
+                ++g_missed;
+            }
+        } else {
+            Target("extension / bare POST", extCall / bareCall, "x", true, 1.35);
+            Figure("SOAP library alone / bare POST", libraryCallTime / bareCall, "x");
+            if (gsoapCall)
+                Figure("extension / gSOAP client", extCall / gsoapCallTime, "x");
+        }
         Figure("extension's cost beyond the bare POST / bare POST", (extCall - bareCall) / bareCall,
                "x");
     }
@@ -794,6 +856,12 @@ int main(int argc, char** argv) {
                "x", true, 5);
         Figure("decode peak heap, script array included / response",
                double(b.decodePeak) / double(b.responseBytes), "x");
+        if (b.gsoapDecodeSeconds > 0) {
+            Figure("gSOAP client's decode per item, " + sb, perItem(b.gsoapDecodeSeconds, large),
+                   "ns");
+            Target("decode to script array / gSOAP's decode, " + sb,
+                   b.decodeSeconds / b.gsoapDecodeSeconds, "x", true, 2);
+        }
     }
     std::printf(g_missed ? "%d target(s) missed\n" : "all targets met\n", g_missed);
     return g_missed ? 1 : 0;
