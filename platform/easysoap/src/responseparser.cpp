@@ -12,6 +12,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -65,6 +66,21 @@ void AppendUtf8(std::string& out, const XMLCh* text, std::size_t length) {
     }
 }
 
+// out = text in UTF-8, reusing out's room; names and most texts are ASCII, copied in one loop.
+void AssignUtf8(std::string& out, const XMLCh* text, std::size_t length) {
+    out.resize(length);
+    char* d = out.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<std::uint16_t>(text[i]);
+        if (c >= 0x80) {
+            out.resize(i);
+            AppendUtf8(out, text + i, length - i);
+            return;
+        }
+        d[i] = static_cast<char>(c);
+    }
+}
+
 std::size_t Length(const XMLCh* text) {
     std::size_t n = 0;
     while (text && text[n])
@@ -109,15 +125,12 @@ public:
         attrs_.clear();
         for (XMLSize_t i = 0; i < n; ++i) {
             std::string* t = &attrText_[i * 3];
-            for (int k = 0; k < 3; ++k)
-                t[k].clear();
-            AppendUtf8(t[0], attrs.getURI(i), Length(attrs.getURI(i)));
-            AppendUtf8(t[1], attrs.getLocalName(i), Length(attrs.getLocalName(i)));
-            AppendUtf8(t[2], attrs.getValue(i), Length(attrs.getValue(i)));
+            AssignUtf8(t[0], attrs.getURI(i), Length(attrs.getURI(i)));
+            AssignUtf8(t[1], attrs.getLocalName(i), Length(attrs.getLocalName(i)));
+            AssignUtf8(t[2], attrs.getValue(i), Length(attrs.getValue(i)));
             attrs_.push_back({t[0], t[1], t[2]});
         }
-        local_.clear();
-        AppendUtf8(local_, localname, Length(localname));
+        AssignUtf8(local_, localname, Length(localname));
         builder_.StartElement(Ns(uri), local_, attrs_.data(), attrs_.size());
     }
 
@@ -126,8 +139,7 @@ public:
     void characters(const XMLCh* chars, const XMLSize_t length) override {
         if (!builder_.WantsCharacters())
             return;
-        text_.clear();
-        AppendUtf8(text_, chars, length);
+        AssignUtf8(text_, chars, length);
         builder_.Characters(text_);
     }
 

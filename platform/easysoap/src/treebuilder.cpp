@@ -28,6 +28,8 @@ std::string Trim(std::string s) {
 
 // xsi:nil or xsi:null (of either schema year) "true" or "1"; the first such attribute counts.
 bool IsNil(const SOAPParameter& p) {
+    if (p.GetAttributes().empty())
+        return false;
     for (const char* ns : {kXsiNs, kXsi1999Ns}) {
         for (const char* name : {"nil", "null"}) {
             for (const auto& [key, v] : p.GetAttributes()) {
