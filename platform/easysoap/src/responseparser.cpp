@@ -304,18 +304,14 @@ SOAPResponse ParseStreamingResponse(std::string_view bytes) {
 
 std::optional<SOAPResponse> ParseSmallResponse(std::string_view bytes) {
     RefuseUpFront(bytes);
-    detail::TreeBuilder builder(bytes.size());
-    if (!detail::ReadSmallDocument(bytes, builder))
-        return std::nullopt;
-    return builder.Finish();
+    return detail::ReadSmallResponse(bytes);
 }
 
 SOAPResponse ParseResponse(std::string_view bytes) {
     RefuseUpFront(bytes);
     if (bytes.size() <= kSmallResponseBytes) {
-        detail::TreeBuilder builder(bytes.size());
-        if (detail::ReadSmallDocument(bytes, builder))
-            return builder.Finish();
+        if (std::optional<SOAPResponse> response = detail::ReadSmallResponse(bytes))
+            return std::move(*response);
     }
     return ParseStreaming(bytes);
 }

@@ -283,6 +283,7 @@ struct Scratch {
     std::vector<ParsedAttribute> attributes;
     std::vector<std::pair<std::string_view, std::string_view>> scope; // prefix, URI
     std::vector<std::size_t> scopeMarks;
+    TreeBuilder::Storage tree;
 };
 
 const std::string_view* Bound(const Scratch& k, std::string_view prefix) {
@@ -423,12 +424,12 @@ private:
 
 } // namespace
 
-bool ReadSmallDocument(std::string_view bytes, TreeBuilder& builder) {
+std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes) {
     std::size_t pos = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         pos = 3; // a UTF-8 byte order mark
     if (!SkipDeclaration(bytes, pos) || !ScanText(bytes, pos))
-        return false;
+        return std::nullopt;
     const LentScratch lent;
     Scratch& k = *lent;
     k.buffer.assign(bytes.substr(pos));
@@ -437,14 +438,15 @@ bool ReadSmallDocument(std::string_view bytes, TreeBuilder& builder) {
     const pugi::xml_parse_result parsed = k.document.load_buffer_inplace(
         k.buffer.data(), k.buffer.size(), options, pugi::encoding_utf8);
     if (!parsed)
-        return false;
+        return std::nullopt;
     k.events.clear();
     k.attributes.clear();
     k.scope.clear();
     k.scopeMarks.clear();
     const pugi::xml_node root = k.document.document_element();
     if (!root || !Gather(k, root))
-        return false;
+        return std::nullopt;
+    TreeBuilder builder(bytes.size(), &k.tree);
     for (const Event& e : k.events) {
         switch (e.kind) {
         case Event::StartPrefix:
@@ -465,7 +467,7 @@ bool ReadSmallDocument(std::string_view bytes, TreeBuilder& builder) {
             break;
         }
     }
-    return true;
+    return builder.Finish();
 }
 
 void ReleaseSmallReader() {

@@ -53,22 +53,22 @@ std::size_t CountNodes(const SOAPParameter& p) {
 
 } // namespace
 
-TreeBuilder::TreeBuilder(std::size_t bytes) : bytes_(bytes) {
-    // Room for the depth of a usual answer, so the stacks are made once.
-    open_.reserve(16);
-    reuse_.reserve(16);
-    childHint_.reserve(16);
-    prefixes_.reserve(8);
+TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage)
+    : bytes_(bytes), own_(storage ? nullptr : std::make_unique<Storage>()),
+      s_(storage ? *storage : *own_) {
+    s_.open.clear();
+    s_.prefixes.clear();
+    s_.childHint.assign(s_.childHint.size(), 0);
 }
 
 void TreeBuilder::StartPrefixMapping(std::string_view prefix, std::string_view uri) {
-    prefixes_.emplace_back(prefix, uri);
+    s_.prefixes.emplace_back(prefix, uri);
 }
 
 void TreeBuilder::EndPrefixMapping(std::string_view prefix) {
-    for (auto it = prefixes_.rbegin(); it != prefixes_.rend(); ++it) {
+    for (auto it = s_.prefixes.rbegin(); it != s_.prefixes.rend(); ++it) {
         if (it->first == prefix) {
-            prefixes_.erase(std::next(it).base());
+            s_.prefixes.erase(std::next(it).base());
             break;
         }
     }
@@ -78,7 +78,7 @@ void TreeBuilder::EndPrefixMapping(std::string_view prefix) {
 // targets of href="#id" references, which are resolved once the text is read.
 void TreeBuilder::StartElement(std::string_view uri, std::string_view local,
                                const ParsedAttribute* attributes, std::size_t count) {
-    const int depth = static_cast<int>(open_.size());
+    const int depth = static_cast<int>(s_.open.size());
     if (depth == 0) {
         if (local != "Envelope" || uri != kSoapEnvNs)
             throw SOAPException("Invalid response: not a SOAP 1.1 envelope");
@@ -89,11 +89,11 @@ void TreeBuilder::StartElement(std::string_view uri, std::string_view local,
         StartBodyElement(uri, local, attributes, count, depth - bodyDepth_ - 1);
         return;
     }
-    open_.push_back({nullptr, {}});
+    s_.open.push_back({nullptr, {}});
 }
 
 void TreeBuilder::EndElement() {
-    Open& e = open_.back();
+    Open& e = s_.open.back();
     if (e.param) {
         SOAPParameter& p = *e.param;
         const std::size_t children = std::as_const(p).GetArray().size();
@@ -104,16 +104,16 @@ void TreeBuilder::EndElement() {
         } else {
             p.SetIsStruct();
             // The next sibling likely has as many children: its vector is made that size.
-            childHint_[open_.size() - 1] = children;
+            s_.childHint[s_.open.size() - 1] = children;
         }
     }
-    if (faultChild_ && static_cast<int>(open_.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
+    if (faultChild_ && static_cast<int>(s_.open.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
         faultChild_ = nullptr;
     }
     if (e.param)
-        reuse_[open_.size() - 1] = std::move(e.text);
-    open_.pop_back();
-    if (inBody_ && static_cast<int>(open_.size()) == bodyDepth_)
+        s_.reuse[s_.open.size() - 1] = std::move(e.text);
+    s_.open.pop_back();
+    if (inBody_ && static_cast<int>(s_.open.size()) == bodyDepth_)
         inBody_ = false;
 }
 
@@ -121,9 +121,9 @@ void TreeBuilder::Characters(std::string_view text) {
     if (faultChild_)
         faultChild_->append(text);
     // The text of an element with children is not kept.
-    if (!open_.empty() && open_.back().param &&
-        std::as_const(*open_.back().param).GetArray().empty())
-        open_.back().text.append(text);
+    if (!s_.open.empty() && s_.open.back().param &&
+        std::as_const(*s_.open.back().param).GetArray().empty())
+        s_.open.back().text.append(text);
 }
 
 SOAPResponse TreeBuilder::Finish() {
@@ -157,7 +157,7 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
                 }
             }
         }
-        open_.push_back({nullptr, {}});
+        s_.open.push_back({nullptr, {}});
         return;
     }
     SOAPParameter* p = nullptr;
@@ -167,21 +167,21 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
             if (local == "Fault" && uri == kSoapEnvNs) {
                 fault_ = true;
                 faultDepth_ = 0;
-                open_.push_back({nullptr, {}});
+                s_.open.push_back({nullptr, {}});
                 return;
             }
-            method_ = std::make_unique<SOAPParameter>(local, uri);
+            method_ = NewElement(local, uri);
             p = method_.get();
         } else {
             others_.push_back(std::make_unique<SOAPParameter>(local, uri));
             p = others_.back().get();
         }
     } else {
-        SOAPParameter* parent = open_.back().param;
+        SOAPParameter* parent = s_.open.back().param;
         if (parent) {
             SOAPParameter::Array& siblings = parent->GetArray();
             if (siblings.empty()) {
-                const std::size_t hint = childHint_[open_.size() - 1];
+                const std::size_t hint = s_.childHint[s_.open.size() - 1];
                 if (hint > 0 && hint <= 64)
                     siblings.reserve(hint);
             }
@@ -191,37 +191,37 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
     }
     if (p)
         CopyAttributes(*p, attributes, count);
-    while (reuse_.size() <= open_.size())
-        reuse_.emplace_back();
-    while (childHint_.size() <= open_.size())
-        childHint_.push_back(0);
-    open_.push_back({p, std::move(reuse_[open_.size()])});
-    open_.back().text.clear();
+    while (s_.reuse.size() <= s_.open.size())
+        s_.reuse.emplace_back();
+    while (s_.childHint.size() <= s_.open.size())
+        s_.childHint.push_back(0);
+    s_.open.push_back({p, std::move(s_.reuse[s_.open.size()])});
+    s_.open.back().text.clear();
 }
 
 // Elements repeat a few names: each name is made once per response and shared.
 std::unique_ptr<SOAPParameter> TreeBuilder::NewElement(std::string_view local,
                                                        std::string_view uri) {
     auto element = std::make_unique<SOAPParameter>();
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        NameEntry& n = names_[(lastName_ + i) % names_.size()];
+    for (std::size_t i = 0; i < s_.names.size(); ++i) {
+        NameEntry& n = s_.names[(s_.lastName + i) % s_.names.size()];
         if (n.local == local && n.ns == uri) {
-            lastName_ = (lastName_ + i) % names_.size();
+            s_.lastName = (s_.lastName + i) % s_.names.size();
             element->ShareName(n.element);
             return element;
         }
     }
     element->SetName(local, uri);
-    if (names_.size() < kMaxSharedNames) {
-        names_.push_back({std::string(local), std::string(uri), SOAPParameter()});
-        names_.back().element.ShareName(*element);
-        lastName_ = names_.size() - 1;
+    if (s_.names.size() < kMaxSharedNames) {
+        s_.names.push_back({std::string(local), std::string(uri), SOAPParameter()});
+        s_.names.back().element.ShareName(*element);
+        s_.lastName = s_.names.size() - 1;
     }
     return element;
 }
 
 const std::string_view* TreeBuilder::LookupPrefix(std::string_view prefix) const {
-    for (auto it = prefixes_.rbegin(); it != prefixes_.rend(); ++it) {
+    for (auto it = s_.prefixes.rbegin(); it != s_.prefixes.rend(); ++it) {
         if (it->first == prefix)
             return &it->second;
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,8 +23,30 @@ struct ParsedAttribute {
 };
 
 class TreeBuilder {
+    struct Open {
+        SOAPParameter* param; // none outside the Body's elements and inside a fault
+        std::string text;
+    };
+    struct NameEntry {
+        std::string local, ns;
+        SOAPParameter element; // holds the shared name
+    };
+
 public:
-    explicit TreeBuilder(std::size_t bytes);
+    // The builder's working lists, which a parser may keep from one answer to the next so that
+    // they are not made again for each (the names stay shared: they are immutable and counted).
+    class Storage {
+        friend class TreeBuilder;
+        std::vector<Open> open;
+        std::vector<std::string> reuse;     // text buffers, one per depth, kept between elements
+        std::vector<std::size_t> childHint; // per depth: children of the last compound element
+        std::vector<std::pair<std::string_view, std::string_view>> prefixes;
+        std::vector<NameEntry> names;
+        std::size_t lastName = 0;
+    };
+
+    // storage: kept by the caller, or none for the builder's own.
+    explicit TreeBuilder(std::size_t bytes, Storage* storage = nullptr);
 
     // Declarations of an element are reported before its start and ended after its end; the
     // texts stay valid until then (the parser keeps them).
@@ -34,8 +57,8 @@ public:
     void EndElement();
     // False when no text is kept at this point, so the parser need not convert any.
     bool WantsCharacters() const {
-        return faultChild_ || (!open_.empty() && open_.back().param &&
-                               std::as_const(*open_.back().param).GetArray().empty());
+        return faultChild_ || (!s_.open.empty() && s_.open.back().param &&
+                               std::as_const(*s_.open.back().param).GetArray().empty());
     }
     void Characters(std::string_view text);
 
@@ -44,14 +67,6 @@ public:
     SOAPResponse Finish();
 
 private:
-    struct Open {
-        SOAPParameter* param; // none outside the Body's elements and inside a fault
-        std::string text;
-    };
-    struct NameEntry {
-        std::string local, ns;
-        SOAPParameter element; // holds the shared name
-    };
     static constexpr std::size_t kMaxSharedNames = 64;
 
     void StartBodyElement(std::string_view uri, std::string_view local,
@@ -63,12 +78,8 @@ private:
     void Resolve(SOAPParameter& p, int depth);
 
     std::size_t bytes_;
-    std::vector<NameEntry> names_;
-    std::size_t lastName_ = 0;
-    std::vector<std::size_t> childHint_; // per depth: children of the last compound element
-    std::vector<Open> open_;
-    std::vector<std::string> reuse_; // text buffers, one per depth, kept between elements
-    std::vector<std::pair<std::string_view, std::string_view>> prefixes_;
+    std::unique_ptr<Storage> own_;
+    Storage& s_;
     bool inBody_ = false, bodySeen_ = false, firstSeen_ = false;
     int bodyDepth_ = 0;
     std::unique_ptr<SOAPParameter> method_;
@@ -88,11 +99,11 @@ private:
 
 namespace kf::easysoap::detail {
 
-// Reads a small answer with pugixml and reports it to the builder; false, before any event,
-// when the text holds anything this reader does not check as Xerces-C does (an encoding other
-// than UTF-8, a comment, CDATA, a processing instruction, a name outside ASCII, a duplicate
-// attribute, an unbound prefix, anything not well-formed, ...): the streaming path reads it then.
-bool ReadSmallDocument(std::string_view bytes, TreeBuilder& builder);
+// Reads a small answer with pugixml into the tree; nothing when the text holds anything this reader
+// does not check as Xerces-C does (an encoding other than UTF-8, a comment, CDATA, a processing
+// instruction, a name outside ASCII, a duplicate attribute, an unbound prefix, anything not
+// well-formed, ...): the streaming path reads it then. Raises what TreeBuilder::Finish raises.
+std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes);
 // Frees what the reader keeps between answers (see ReleaseLibraryResources).
 void ReleaseSmallReader();
 
