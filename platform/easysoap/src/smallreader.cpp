@@ -173,10 +173,20 @@ bool ScanText(std::string_view s, std::size_t pos) {
     char quote = 0, last = 0;
     const std::size_t n = s.size();
     for (std::size_t i = pos; i < n; ++i) {
-        // Runs of plain characters inside the root, most of an answer, are passed in one go.
+        // Runs of plain characters inside the root, most of an answer, are passed in one go;
+        // in a tag, so are names, white space and "=" (the last of them is what a "/" before
+        // ">" is told by).
         if ((state == State::Text && depth > 0) || state == State::Value) {
             while (i < n && kPlain.plain[static_cast<unsigned char>(s[i])])
                 ++i;
+            if (i == n)
+                break;
+        } else if (state == State::Tag) {
+            const std::size_t from = i;
+            while (i < n && kPlain.plain[static_cast<unsigned char>(s[i])] && s[i] != '/')
+                ++i;
+            if (i > from)
+                last = s[i - 1];
             if (i == n)
                 break;
         }
