@@ -824,8 +824,27 @@ int main(int argc, char** argv) {
 
     if (calls)
         MeasureSmallCall(module, quick, callgrind);
-    if (callgrind)
+    if (callgrind) {
+        // Encoding and decoding of ints at both sizes, one dump each: per-item instruction
+        // counts show linearity without the noise of the machine's load.
+        Marshalling marshalling;
+        for (const std::size_t n : {std::size_t{100'000}, std::size_t{1'000'000}}) {
+            const rt::Value array = marshalling.ScriptArray(Kind::Ints, n);
+            const std::string xml = ArrayResponse(Kind::Ints, n);
+            const std::string size = std::to_string(n);
+            std::string body;
+            CallgrindDumps({{("encode-ints-" + size).c_str(),
+                             [&] { body = marshalling.Encode(Kind::Ints, array); }}},
+                           1);
+            CallgrindDumps({{("decode-ints-" + size).c_str(),
+                             [&] {
+                                 const es::SOAPResponse r = es::ParseResponse(xml);
+                                 Check(marshalling.Decode(Kind::Ints, r), n, "decode");
+                             }}},
+                           1);
+        }
         return 0;
+    }
 
     const std::size_t small = quick ? 10'000 : 100'000, large = quick ? 100'000 : 1'000'000;
     Marshalling marshalling;

@@ -66,6 +66,8 @@ bool GsoapClient::Echo() {
 
 GsoapDecoder::GsoapDecoder() : soap_(soap_new()) {
     soap_set_namespaces(soap_, namespaces);
+    // gSOAP refuses arrays of more than 100,000 items unless told otherwise.
+    soap_->maxoccurs = 100'000'000;
 }
 
 GsoapDecoder::~GsoapDecoder() {
