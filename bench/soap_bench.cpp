@@ -8,6 +8,8 @@
 // Prints every figure with its target; exits 1 when a target is missed.
 //
 // soap_bench <soapclientext module> [--quick] [--calls-only | --arrays-only]
+// soap_bench <soapclientext module> --callgrind: under valgrind --tool=callgrind, one dump per
+// variant of the kept-connection call (see bench/soap_callgrind).
 
 #include <curl/curl.h>
 #include <malloc.h>
@@ -36,6 +38,16 @@
 #include "kf/kfruntime/runtime.h"
 #include "kf/soap/aliascall.h"
 #include "loopbackserver.h"
+#ifdef KF_BENCH_GSOAP
+#include "gsoapclient.h"
+#endif
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 // --- Counting allocator --------------------------------------------------------------------
 // Every operator new of the process (Xerces-C's memory manager included) goes through here.
@@ -46,6 +58,10 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_heapNow{0};
 std::atomic<long long> g_heapPeak{0};
+// Every heap allocation of this thread (malloc, calloc, realloc and so every operator new),
+// counted always: the small call's allocations per call, libcurl's own included, so that the
+// bare POST is counted like the others (the loopback server's thread counts its own).
+thread_local long long t_news = 0;
 constexpr std::size_t kHeader = 16; // keeps malloc's alignment
 
 long long ChunkSize(void* base) {
@@ -78,6 +94,25 @@ void Release(void* p) noexcept {
     std::free(base);
 }
 } // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+
+void* malloc(std::size_t size) {
+    ++t_news;
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    ++t_news;
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+    ++t_news;
+    return __libc_realloc(p, size);
+}
+}
 
 void* operator new(std::size_t size) {
     return Allocate(size);
@@ -360,9 +395,10 @@ private:
 };
 
 struct ArrayFigures {
-    double encodeSeconds = 0; // script array to request envelope
-    double parseSeconds = 0;  // response text to parameter tree (the library)
-    double decodeSeconds = 0; // response text to script array (library and extension)
+    double gsoapDecodeSeconds = 0; // the gSOAP client's decoding of the same text (0: none)
+    double encodeSeconds = 0;      // script array to request envelope
+    double parseSeconds = 0;       // response text to parameter tree (the library)
+    double decodeSeconds = 0;      // response text to script array (library and extension)
     std::size_t requestBytes = 0, responseBytes = 0;
     long long parsePeak = 0, decodePeak = 0;
 };
@@ -412,6 +448,19 @@ ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int 
         Check(items, n, "decode");
         return s;
     });
+#ifdef KF_BENCH_GSOAP
+    if (k != Kind::Strings) {
+        kf::bench::GsoapDecoder gsoap;
+        f.gsoapDecodeSeconds = Best(rounds, [&] {
+            std::size_t items = 0;
+            const double s =
+                Seconds([&] { items = k == Kind::Ints ? gsoap.Ints(xml) : gsoap.Items(xml); });
+            Check(items, n, "gSOAP decode");
+            gsoap.Free();
+            return s;
+        });
+    }
+#endif
     {
         HeapPeak peak;
         const es::SOAPResponse response = es::ParseResponse(xml);
@@ -605,7 +654,29 @@ private:
     bool pinned_ = false;
 };
 
-void MeasureSmallCall(const std::string& module, bool quick) {
+// Allocations of this thread per call of `call`.
+double NewsPerCall(const std::function<void()>& call, int calls) {
+    const long long before = t_news;
+    for (int i = 0; i < calls; ++i)
+        call();
+    return double(t_news - before) / calls;
+}
+
+// Under callgrind (--callgrind): each variant's calls in a dump of their own, named after it,
+// so that instruction counts per call can be read without the noise of a shared machine.
+void CallgrindDumps(const std::vector<std::pair<const char*, std::function<void()>>>& variants,
+                    int calls) {
+    for (const auto& [name, call] : variants) {
+        call(); // warm
+        CALLGRIND_ZERO_STATS;
+        for (int i = 0; i < calls; ++i)
+            call();
+        CALLGRIND_DUMP_STATS_AT(name);
+        (void)name;
+    }
+}
+
+void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
     const PinnedToOneCore pinned; // before the server, so that its threads share the core
     kf::soaptest::LoopbackServer server;
     server.SetDefault({200, kEnvelopeHead + std::string(kEchoAnswer)});
@@ -640,10 +711,43 @@ void MeasureSmallCall(const std::string& module, bool quick) {
                 std::exit(2);
             }
         };
+#ifdef KF_BENCH_GSOAP
+        kf::bench::GsoapClient gsoap(server.Url(), cache);
+        const std::function<void()> gsoapCall = [&] {
+            if (!gsoap.Echo()) {
+                std::cerr << "the gSOAP call failed\n";
+                std::exit(2);
+            }
+        };
+#else
+        const std::function<void()> gsoapCall;
+#endif
+        if (callgrind) {
+            if (cache) {
+                std::vector<std::pair<const char*, std::function<void()>>> variants = {
+                    {"bare", [&] { bare.Post(true); }},
+                    {"library", libraryCall},
+                    {"extension", [&] { ext.Call(); }}};
+                if (gsoapCall)
+                    variants.emplace_back("gsoap", gsoapCall);
+                CallgrindDumps(variants, 100);
+            }
+            continue;
+        }
+        const double bareNews = NewsPerCall([&] { bare.Post(cache); }, 10);
+        const double libraryNews = NewsPerCall(libraryCall, 10);
+        const double extNews = NewsPerCall([&] { ext.Call(); }, 10);
+        const double gsoapNews = gsoapCall ? NewsPerCall(gsoapCall, 10) : 0;
         // Alternate them so that load on the machine falls on all alike.
-        double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300;
+        double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300, gsoapBest = 1e300;
         const int perRound = cache ? calls : calls / 4;
         for (int r = 0; r < rounds; ++r) {
+            if (gsoapCall) {
+                gsoapBest = std::min(gsoapBest, Seconds([&] {
+                                         for (int i = 0; i < perRound; ++i)
+                                             gsoapCall();
+                                     }));
+            }
             extBest = std::min(extBest, Seconds([&] {
                                    for (int i = 0; i < perRound; ++i)
                                        ext.Call();
@@ -659,13 +763,39 @@ void MeasureSmallCall(const std::string& module, bool quick) {
         }
         library.reset();
         const double extCall = extBest / perRound, bareCall = bareBest / perRound;
+        const double libraryCallTime = libraryBest / perRound, gsoapCallTime = gsoapBest / perRound;
         const std::string how = cache ? "connection kept" : "connection per call";
         std::printf("small call (%s, %zu request bytes):\n", how.c_str(), sent.body.size());
         Figure("bare libcurl POST, per call", bareCall * 1e6, "us");
-        Figure("through the SOAP library alone, per call", libraryBest / perRound * 1e6, "us");
+        Figure("through the SOAP library alone, per call", libraryCallTime * 1e6, "us");
         Figure("through soapclientext, per call", extCall * 1e6, "us");
+        if (gsoapCall) {
+            Figure("through the gSOAP client, per call", gsoapCallTime * 1e6, "us");
+            Figure("gSOAP client / bare POST", gsoapCallTime / bareCall, "x");
+        }
         Figure("connections opened by 10 extension calls", extConnections, "");
-        Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
+        Figure("heap allocations per call: bare POST", bareNews, "");
+        Figure("heap allocations per call: SOAP library alone", libraryNews, "");
+        Figure("heap allocations per call: soapclientext", extNews, "");
+        if (gsoapCall)
+            Figure("heap allocations per call: gSOAP client", gsoapNews, "");
+        if (cache) {
+            Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
+            Target("SOAP library alone / bare POST", libraryCallTime / bareCall, "x", true, 1.25);
+            Target("extension's heap allocations / bare POST's", extNews / bareNews, "x", true, 2);
+            if (gsoapCall) {
+                Target("extension / gSOAP client", extCall / gsoapCallTime, "x", true, 1.0);
+                Figure("SOAP library alone / gSOAP client", libraryCallTime / gsoapCallTime, "x");
+            } else {
+                std::printf("  extension / gSOAP client: no gSOAP client built  MISSED\n");
+                ++g_missed;
+            }
+        } else {
+            Target("extension / bare POST", extCall / bareCall, "x", true, 1.35);
+            Figure("SOAP library alone / bare POST", libraryCallTime / bareCall, "x");
+            if (gsoapCall)
+                Figure("extension / gSOAP client", extCall / gsoapCallTime, "x");
+        }
         Figure("extension's cost beyond the bare POST / bare POST", (extCall - bareCall) / bareCall,
                "x");
     }
@@ -680,10 +810,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string module = argv[1];
-    bool quick = false, calls = true, arrays = true;
+    bool quick = false, calls = true, arrays = true, callgrind = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         quick = quick || a == "--quick";
+        callgrind = callgrind || a == "--callgrind";
         calls = calls && a != "--arrays-only";
         arrays = arrays && a != "--calls-only";
     }
@@ -692,7 +823,28 @@ int main(int argc, char** argv) {
     es::EnsureXercesInitialized();
 
     if (calls)
-        MeasureSmallCall(module, quick);
+        MeasureSmallCall(module, quick, callgrind);
+    if (callgrind) {
+        // Encoding and decoding of ints at both sizes, one dump each: per-item instruction
+        // counts show linearity without the noise of the machine's load.
+        Marshalling marshalling;
+        for (const std::size_t n : {std::size_t{100'000}, std::size_t{1'000'000}}) {
+            const rt::Value array = marshalling.ScriptArray(Kind::Ints, n);
+            const std::string xml = ArrayResponse(Kind::Ints, n);
+            const std::string size = std::to_string(n);
+            std::string body;
+            CallgrindDumps({{("encode-ints-" + size).c_str(),
+                             [&] { body = marshalling.Encode(Kind::Ints, array); }}},
+                           1);
+            CallgrindDumps({{("decode-ints-" + size).c_str(),
+                             [&] {
+                                 const es::SOAPResponse r = es::ParseResponse(xml);
+                                 Check(marshalling.Decode(Kind::Ints, r), n, "decode");
+                             }}},
+                           1);
+        }
+        return 0;
+    }
 
     const std::size_t small = quick ? 10'000 : 100'000, large = quick ? 100'000 : 1'000'000;
     Marshalling marshalling;
@@ -723,6 +875,12 @@ int main(int argc, char** argv) {
                "x", true, 5);
         Figure("decode peak heap, script array included / response",
                double(b.decodePeak) / double(b.responseBytes), "x");
+        if (b.gsoapDecodeSeconds > 0) {
+            Figure("gSOAP client's decode per item, " + sb, perItem(b.gsoapDecodeSeconds, large),
+                   "ns");
+            Target("decode to script array / gSOAP's decode, " + sb,
+                   b.decodeSeconds / b.gsoapDecodeSeconds, "x", true, 2);
+        }
     }
     std::printf(g_missed ? "%d target(s) missed\n" : "all targets met\n", g_missed);
     return g_missed ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "kf/soap/aliascall.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "kf/soap/aliasscanner.h"
@@ -11,15 +12,6 @@ namespace kf::soap {
 namespace {
 
 using K = AliasTokenKind;
-
-struct Entry {
-    bool sent = false;
-    bool received = false;
-    std::u16string type;
-    ElementForm form = ElementForm::Single;
-    std::u16string elementName = u"item";
-    std::u16string name;
-};
 
 ValueSlot ArgumentSlot(rt::CallFrame* frame, std::int32_t index) {
     rt::ArgumentList* args = frame ? frame->GetArguments() : nullptr;
@@ -34,7 +26,7 @@ rt::ScriptValue* Argument(rt::CallFrame* frame, std::int32_t index) {
 }
 
 // After the type name: an optional array marker, then the parameter (or result) name.
-void ReadMarkerAndName(AliasScanner& scanner, Entry& entry) {
+void ReadMarkerAndName(AliasScanner& scanner, AliasEntry& entry) {
     AliasToken t = scanner.Next();
     if (t.kind == K::LeftBracket) {
         entry.form = ElementForm::LiteralArray;
@@ -52,8 +44,8 @@ void ReadMarkerAndName(AliasScanner& scanner, Entry& entry) {
 // One entry of the parameter list from its first token `t`: the attribute list ("in" marks
 // the entry sent, "out" received), the type, the array marker and the name. An entry without
 // an attribute list starts with its type and is received only.
-Entry ReadEntry(AliasScanner& scanner, AliasToken t) {
-    Entry entry;
+AliasEntry ReadEntry(AliasScanner& scanner, AliasToken t) {
+    AliasEntry entry;
     if (t.kind == K::LeftBracket) {
         for (t = scanner.Next(); t.kind != K::RightBracket; t = scanner.Next()) {
             if (t.kind == K::In)
@@ -70,24 +62,49 @@ Entry ReadEntry(AliasScanner& scanner, AliasToken t) {
     return entry;
 }
 
-// Walks the parameter list: `visit` gets each entry with its index and a copy of its argument.
-// The list ends at ")" or at anything but "," after an entry; false when it does not open with
-// "(".
-template <class Visit> bool ForEachEntry(AliasScanner& scanner, rt::CallFrame* frame, Visit visit) {
-    if (scanner.Next().kind != K::LeftParen)
-        return false;
-    for (std::int32_t i = 0;; ++i) {
-        ValueSlot slot = ArgumentSlot(frame, i);
-        AliasToken t = scanner.Next();
-        if (t.kind == K::RightParen)
-            return true;
-        visit(i, ReadEntry(scanner, t), slot);
-        if (scanner.Next().kind != K::Comma)
-            return true;
+} // namespace
+
+AliasSignature ReadSignature(std::u16string_view parameters) {
+    AliasSignature signature;
+    AliasScanner scanner(parameters);
+    auto finish = [](AliasEntry& entry) {
+        entry.nameUtf8 = ToUtf8(entry.name);
+        return entry;
+    };
+    try {
+        // The list ends at ")" or at anything but "," after an entry.
+        if (scanner.Next().kind != K::LeftParen)
+            return signature;
+        signature.listed = true;
+        for (;;) {
+            AliasToken t = scanner.Next();
+            if (t.kind == K::RightParen)
+                break;
+            AliasEntry entry = ReadEntry(scanner, t);
+            signature.entries.push_back(finish(entry));
+            if (scanner.Next().kind != K::Comma)
+                break;
+        }
+    } catch (const SoapScannerException&) {
+        signature.cutShort = true;
+        return signature;
     }
+    try {
+        if (scanner.Next().kind != K::Return)
+            return signature;
+        AliasEntry result;
+        result.type = scanner.Next().text;
+        ReadMarkerAndName(scanner, result);
+        signature.result = finish(result);
+    } catch (const SoapScannerException&) {
+        // no return part
+    }
+    return signature;
 }
 
-void Decode(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, const Entry& entry,
+namespace {
+
+void Decode(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, const AliasEntry& entry,
             const easysoap::SOAPParameter& element, ValueSlot& slot) {
     if (element.IsNull())
         return;
@@ -139,49 +156,52 @@ AliasParts SplitAlias(std::u16string_view alias) {
 }
 
 void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
-                  std::u16string_view parameters, easysoap::SOAPMethod& method) {
-    AliasScanner scanner(parameters);
-    ForEachEntry(scanner, frame, [&](std::int32_t, const Entry& entry, ValueSlot& slot) {
+                  const AliasSignature& signature, easysoap::SOAPMethod& method) {
+    for (std::size_t i = 0; i < signature.entries.size(); ++i) {
+        const AliasEntry& entry = signature.entries[i];
+        ValueSlot slot = ArgumentSlot(frame, static_cast<std::int32_t>(i));
         if (!entry.sent)
-            return;
+            continue;
         easysoap::SOAPParameter& element = method.AddParameter("");
-        element.SetName(ToUtf8(entry.name), method.GetName().ns);
+        element.SetName(entry.nameUtf8, method.GetName().ns);
         MarshalContext context{element,    runtime,          proxy, entry.type, slot,
                                entry.form, entry.elementName};
         try {
             EncodeValue(context);
         } catch (const NonXmlCharacter& e) {
-            throw easysoap::SOAPException("Parameter '" + ToUtf8(entry.name) + "' " + e.what());
+            throw easysoap::SOAPException("Parameter '" + entry.nameUtf8 + "' " + e.what());
         }
-    });
+    }
+    if (signature.cutShort)
+        throw SoapScannerException();
+}
+
+void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
+                  std::u16string_view parameters, easysoap::SOAPMethod& method) {
+    BuildRequest(runtime, proxy, frame, ReadSignature(parameters), method);
 }
 
 void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
-                  std::u16string_view parameters, const easysoap::SOAPResponse& response) {
+                  const AliasSignature& signature, const easysoap::SOAPResponse& response) {
     const easysoap::SOAPParameter& result = response.GetMethod();
-    AliasScanner scanner(parameters);
-    const bool listed =
-        ForEachEntry(scanner, frame, [&](std::int32_t i, const Entry& entry, ValueSlot& slot) {
-            if (entry.received) {
-                Decode(runtime, proxy, entry, result.GetParameter(ToUtf8(entry.name)), slot);
-            } else {
-                slot.type = rt::ValueType::None;
-            }
-            WriteValue(Argument(frame, i), slot);
-        });
-    if (!listed)
+    for (std::size_t i = 0; i < signature.entries.size(); ++i) {
+        const AliasEntry& entry = signature.entries[i];
+        const auto index = static_cast<std::int32_t>(i);
+        ValueSlot slot = ArgumentSlot(frame, index);
+        if (entry.received) {
+            Decode(runtime, proxy, entry, result.GetParameter(entry.nameUtf8), slot);
+        } else {
+            slot.type = rt::ValueType::None;
+        }
+        WriteValue(Argument(frame, index), slot);
+    }
+    if (signature.cutShort)
+        throw SoapScannerException();
+    if (!signature.listed || !signature.result)
         return;
 
-    Entry ret;
+    const AliasEntry& ret = *signature.result;
     rt::ScriptValue* value = frame ? frame->GetReturnValue() : nullptr;
-    try {
-        if (scanner.Next().kind != K::Return)
-            return;
-        ret.type = scanner.Next().text;
-        ReadMarkerAndName(scanner, ret);
-    } catch (const SoapScannerException&) {
-        return; // no return part
-    }
     ValueSlot slot;
     if (value) {
         slot.isNull = value->IsNull();
@@ -189,11 +209,11 @@ void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
         slot.isArray = value->IsArray() || value->GetType() == rt::ValueType::Any;
         slot.type = value->GetType();
     }
-    const easysoap::SOAPParameter* element = result.FindParameter(ToUtf8(ret.name));
+    const easysoap::SOAPParameter* element = result.FindParameter(ret.nameUtf8);
     if (!element)
         element = result.FindParameter("return");
     if (!element)
-        (void)result.GetParameter(ToUtf8(ret.name)); // raises the first failure
+        (void)result.GetParameter(ret.nameUtf8); // raises the first failure
     if (element->IsNull()) {
         slot.isNull = true; // a nil result is a null return value
     } else {
@@ -201,6 +221,11 @@ void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
         Decode(runtime, proxy, ret, *element, slot);
     }
     WriteValue(value, slot);
+}
+
+void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
+                  std::u16string_view parameters, const easysoap::SOAPResponse& response) {
+    ReadResponse(runtime, proxy, frame, ReadSignature(parameters), response);
 }
 
 } // namespace kf::soap

@@ -56,6 +56,32 @@ void SoapProxyHandler::OpenConnection(rt::RuntimeContext* context, rt::ObjectHan
     soap_->SetMaxResponseSize(settings_.maxResponseSize);
 }
 
+const SoapProxyHandler::CallShape& SoapProxyHandler::ShapeOf(std::u16string_view alias) {
+    // Calls mostly repeat the last function.
+    if (lastShape_ < shapes_.size() && shapes_[lastShape_].alias == alias)
+        return shapes_[lastShape_];
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        if (shapes_[i].alias == alias) {
+            lastShape_ = i;
+            return shapes_[i];
+        }
+    }
+    const AliasParts parts = SplitAlias(alias);
+    CallShape shape;
+    shape.alias = alias;
+    shape.method = ToUtf8(parts.method);
+    shape.ns = ToUtf8(parts.ns);
+    shape.hasAction = parts.action.has_value();
+    if (parts.action)
+        shape.action = ToUtf8(*parts.action);
+    shape.elementName = ToUtf8(parts.elementName);
+    shape.elementNs = ToUtf8(parts.elementNs);
+    shape.signature = ReadSignature(parts.parameters);
+    shapes_.push_back(std::move(shape));
+    lastShape_ = shapes_.size() - 1;
+    return shapes_.back();
+}
+
 void SoapProxyHandler::ReleaseConnection() {
     if (settings_.connectionCache) {
         easysoap::SOAPDebugger::Write(1, "Connection Cached\n");
@@ -76,16 +102,15 @@ std::int32_t SoapProxyHandler::CallRemote(rt::RuntimeContext* context, rt::Objec
         easysoap::XMLComposer::SetAddWhiteSpace(true);
         if (!soap_)
             OpenConnection(context, proxy);
-        const AliasParts parts = SplitAlias(alias ? alias : u"");
-        const std::string action = parts.action ? ToUtf8(*parts.action) : std::string();
-        easysoap::SOAPMethod method(ToUtf8(parts.method).c_str(), ToUtf8(parts.ns).c_str(),
-                                    parts.action ? action.c_str() : nullptr, false);
-        method.SetSoapElementName(ToUtf8(parts.elementName), ToUtf8(parts.elementNs));
-        BuildRequest(context, proxy, frame, parts.parameters, method);
+        const CallShape& shape = ShapeOf(alias ? alias : u"");
+        easysoap::SOAPMethod method(shape.method.c_str(), shape.ns.c_str(),
+                                    shape.hasAction ? shape.action.c_str() : nullptr, false);
+        method.SetSoapElementName(shape.elementName, shape.elementNs);
+        BuildRequest(context, proxy, frame, shape.signature, method);
         insideExecute = true;
         const easysoap::SOAPResponse& response = soap_->Execute(method);
         insideExecute = false;
-        ReadResponse(context, proxy, frame, parts.parameters, response);
+        ReadResponse(context, proxy, frame, shape.signature, response);
     } catch (...) {
         failure = ClassifyCurrentException();
         failed = true;

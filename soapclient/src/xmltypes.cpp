@@ -357,18 +357,23 @@ constexpr int kMaxDerivation = 16;
 
 RowMatch LookupRow(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
                    std::u16string_view typeName, rt::ValueType slotType) {
-    std::u16string name(typeName);
+    // Called for every value marshalled: the declared name is read in place, and only a base
+    // type's name is held.
+    std::u16string base;
+    std::u16string_view name = typeName;
     for (int depth = 0; depth <= kMaxDerivation; ++depth) {
-        if (name.find(u':') != std::u16string::npos) {
+        const std::size_t colon = name.find(u':');
+        if (colon != std::u16string_view::npos) {
             std::u16string ns = PrefixNamespace(runtime, proxy, name);
-            const XmlTypeRow* row = FindRow(LocalPart(name), ns);
+            const XmlTypeRow* row = FindRow(name.substr(colon + 1), ns);
             if (row && row->type == slotType)
                 return {row, std::move(ns)};
         }
-        auto base = BaseTypeName(runtime, proxy, name);
-        if (!base || base->empty())
+        auto next = BaseTypeName(runtime, proxy, name);
+        if (!next || next->empty())
             break;
-        name = std::move(*base);
+        base = std::move(*next);
+        name = base;
     }
     throw SOAPException("Can't map the XML data type: " + ToUtf8(typeName));
 }

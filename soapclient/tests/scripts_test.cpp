@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -72,6 +73,21 @@ protected:
         return text;
     }
 
+    // Every request body the server received, against scripts/<name>.requests: the bytes on
+    // the wire are what services compare, so any change to them shows here. With
+    // KF_SOAP_UPDATE_REQUESTS=1 the file is written instead.
+    void ExpectRequestBytes(const std::string& name) {
+        std::string bodies;
+        for (const auto& r : server_.Requests())
+            bodies += r.body + "\n=== end of request\n";
+        const std::string path = std::string(KF_SOAP_TEST_DIR) + "/scripts/" + name + ".requests";
+        if (const char* update = std::getenv("KF_SOAP_UPDATE_REQUESTS"); update && *update == '1') {
+            std::ofstream(path, std::ios::binary) << bodies;
+            return;
+        }
+        EXPECT_EQ(bodies, Read(path)) << "request bytes of " << name << ".kfs";
+    }
+
     std::string Expected(const std::string& name) {
         std::string text = Read(std::string(KF_SOAP_TEST_DIR) + "/scripts/" + name + ".out");
         ReplaceAll(text, "\r\n", "\n");
@@ -92,6 +108,7 @@ TEST_F(Scripts, CallsCarryArgumentsResultsActionsAndCredentials) {
         {200, Answer("GetQuote", "<GetQuoteResult>ret2</GetQuoteResult><note>again-note</note>")});
     server_.Enqueue({200, Answer("NoAction", "<r>Stra&#xDF;e \xE2\x9C\x93</r>")});
     EXPECT_EQ(Run("calls", server_.Url()), Expected("calls"));
+    ExpectRequestBytes("calls");
 
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 7u);
@@ -126,6 +143,7 @@ TEST_F(Scripts, DocumentStyleSendsTheElementName) {
     server_.Enqueue({200, Envelope("<t:LookupResponse xmlns:t=\"urn:docs:types\"><value>v1</value>"
                                    "</t:LookupResponse>")});
     EXPECT_EQ(Run("docstyle", server_.Url()), Expected("docstyle"));
+    ExpectRequestBytes("docstyle");
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 1u);
     const std::string& body = requests[0].body;
@@ -147,6 +165,7 @@ TEST_F(Scripts, FailuresBecomeSoapExceptions) {
     server_.Enqueue({200, "", "text/xml", B::NeverAnswer});
     server_.Enqueue({200, Answer("Missing", "<other>1</other>")});
     EXPECT_EQ(Run("failures", server_.Url()), Expected("failures"));
+    ExpectRequestBytes("failures");
     EXPECT_EQ(server_.Requests().size(), 6u) << "broken aliases and types send nothing";
 }
 
@@ -157,6 +176,7 @@ TEST_F(Scripts, ProxyServerAndConnectionCache) {
     EXPECT_EQ(
         Run("proxyserver", "unused", {{"@PROXY@", "http://" + server_.HostPort()}, {"@LOG@", log}}),
         Expected("proxyserver"));
+    ExpectRequestBytes("proxyserver");
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& r : requests) {
@@ -197,6 +217,7 @@ TEST_F(Scripts, ArraysAndStructuresBothWays) {
     server_.Enqueue({200, Answer("GetPoints", "<points><item><label>p1</label></item>"
                                               "<item><label>p2</label></item></points>")});
     EXPECT_EQ(Run("arrays", server_.Url()), Expected("arrays"));
+    ExpectRequestBytes("arrays");
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 5u) << "the bounded array is refused before sending";
     // The items' namespace is the method's here, which rpc style writes unqualified.
@@ -227,6 +248,7 @@ TEST_F(Scripts, LimitsAndUnsendableOrUnreadableValuesEndTheCall) {
     server_.Enqueue({200, "", "text/xml", B::NeverAnswer});
     server_.Enqueue({200, Answer("NoAction", "<r>fine</r>")});
     EXPECT_EQ(Run("limits", server_.Url(), {{"@CTRL@", "\x01"}}), Expected("limits"));
+    ExpectRequestBytes("limits");
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 5u) << "the control character is refused before sending";
     EXPECT_NE(requests[0].body.find("<s xsi:type=\"xsd:string\">endless</s>"), std::string::npos);

@@ -1,6 +1,7 @@
 // The HTTP edge on Linux: one libcurl easy handle per proxy, so its connection is reused.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -114,6 +115,9 @@ public:
                 throw SOAPMemoryException();
         }
         HttpResponse response;
+        // Answers of one proxy are alike in size: room for the last one's saves the string's
+        // growing step by step (bounded, so one huge answer is not reserved again and again).
+        response.body.reserve(std::min<std::size_t>(lastBody_, kReserveLimit));
         error_[0] = '\0';
         curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
@@ -142,6 +146,7 @@ public:
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
+        lastBody_ = response.body.size();
         const char* type = nullptr;
         if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
             response.contentType = type;
@@ -212,6 +217,8 @@ private:
     std::optional<Settings> settings_;
     curl_slist* headers_ = nullptr;
     std::optional<std::string> headersAction_;
+    static constexpr std::size_t kReserveLimit = 1 << 20;
+    std::size_t lastBody_ = 0;
 };
 
 } // namespace

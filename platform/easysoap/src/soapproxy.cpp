@@ -7,6 +7,7 @@
 #include "kf/easysoap/soapdebugger.h"
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/url.h"
+#include "treebuilder.h"
 
 namespace kf::easysoap {
 namespace {
@@ -82,24 +83,45 @@ SOAPProxy::SOAPProxy(std::string endpoint, std::string proxyUrl, int timeout, Bi
 SOAPProxy::~SOAPProxy() = default;
 
 const SOAPResponse& SOAPProxy::Execute(const SOAPMethod& method) {
-    const std::optional<Url> url = ParseUrl(endpoint_);
-    if (!url || (url->scheme != "http" && url->scheme != "https")) {
-        throw SOAPSocketException("Invalid endpoint URL (an http or https URL is needed)");
+    // The URLs do not change for the proxy's life; they are split once, on the first call
+    // (where a bad one fails, every call).
+    if (!urlsRead_) {
+        const std::optional<Url> url = ParseUrl(endpoint_);
+        if (!url || (url->scheme != "http" && url->scheme != "https")) {
+            throw SOAPSocketException("Invalid endpoint URL (an http or https URL is needed)");
+        }
+        std::optional<Url> proxy;
+        if (!proxyUrl_.empty()) {
+            proxy = ParseUrl(proxyUrl_);
+            if (!proxy || proxy->scheme != "http") {
+                throw SOAPSocketException("Invalid proxy server URL (an http URL is needed)");
+            }
+            proxy->path = "/";
+            proxyAddress_ = proxy->WithoutCredentials();
+            hasProxyUser_ = proxy->user.has_value();
+            proxyUser_ = proxy->user.value_or("");
+            hasProxyPassword_ = proxy->password.has_value();
+            proxyPassword_ = proxy->password.value_or("");
+        }
+        url_ = url->WithoutCredentials();
+        hasUser_ = url->user.has_value();
+        user_ = url->user.value_or("");
+        hasPassword_ = url->password.has_value();
+        password_ = url->password.value_or("");
+        urlsRead_ = true;
     }
     HttpRequest request;
-    request.url = url->WithoutCredentials();
-    request.user = url->user;
-    request.password = url->password;
-    if (!proxyUrl_.empty()) {
-        const std::optional<Url> proxy = ParseUrl(proxyUrl_);
-        if (!proxy || proxy->scheme != "http") {
-            throw SOAPSocketException("Invalid proxy server URL (an http URL is needed)");
-        }
-        Url bare = *proxy;
-        bare.path = "/";
-        request.proxyUrl = bare.WithoutCredentials();
-        request.proxyUser = proxy->user;
-        request.proxyPassword = proxy->password;
+    request.url = url_;
+    if (hasUser_)
+        request.user = user_;
+    if (hasPassword_)
+        request.password = password_;
+    if (!proxyAddress_.empty()) {
+        request.proxyUrl = proxyAddress_;
+        if (hasProxyUser_)
+            request.proxyUser = proxyUser_;
+        if (hasProxyPassword_)
+            request.proxyPassword = proxyPassword_;
     }
     request.soapAction = method.GetSoapAction();
     request.timeoutSeconds = timeout_;
@@ -107,7 +129,14 @@ const SOAPResponse& SOAPProxy::Execute(const SOAPMethod& method) {
     // the call.
     request.stallSeconds = timeout_ > 0 ? 0 : stall_;
     request.maxResponseBytes = maxResponseBytes_;
-    request.body = XMLComposer::ComposeEnvelope(method, style_);
+    XMLComposer::ComposeEnvelope(method, style_, body_);
+    request.body = std::move(body_);
+    // The buffer comes back to the proxy however the call ends.
+    struct GiveBack {
+        std::string& from;
+        std::string& to;
+        ~GiveBack() { to = std::move(from); }
+    } giveBack{request.body, body_};
 
     // The log names the endpoint without its credentials and never the Authorization header.
     // Without a log the texts are not even composed.
@@ -182,6 +211,7 @@ void DeleteSOAPProxy(SOAPProxy* proxy) {
 void ReleaseLibraryResources() {
     SOAPDebugger::Close();
     ShutdownXerces();
+    detail::ReleaseSmallReader();
     ShutdownHttpTransport();
 }
 

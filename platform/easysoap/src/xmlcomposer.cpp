@@ -1,6 +1,8 @@
 #include "kf/easysoap/xmlcomposer.h"
 
-#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kf::easysoap {
 namespace {
@@ -8,32 +10,51 @@ namespace {
 bool g_addWhiteSpace = false;
 
 // Prefixes of one envelope: the four standard ones, then ns1, ns2, ... in order of first use.
+// An envelope names a handful of namespaces, so a list searched from the front beats a map;
+// the texts point into the method's tree, which outlives the writer.
 class Namespaces {
 public:
     Namespaces() {
         order_ = {
             {kSoapEnvNs, "SOAP-ENV"}, {kSoapEncNs, "SOAP-ENC"}, {kXsiNs, "xsi"}, {kXsdNs, "xsd"}};
-        for (const auto& [ns, prefix] : order_)
-            prefixes_[ns] = prefix;
     }
-    void Use(const std::string& ns) {
-        if (ns.empty() || prefixes_.count(ns))
+    void Use(std::string_view ns) {
+        if (ns.empty() || Find(ns))
             return;
-        std::string prefix = "ns" + std::to_string(++count_);
-        prefixes_[ns] = prefix;
-        order_.emplace_back(ns, prefix);
+        order_.emplace_back(ns, "ns" + std::to_string(order_.size() - 3));
     }
-    const std::string& Prefix(const std::string& ns) const { return prefixes_.at(ns); }
-    const std::vector<std::pair<std::string, std::string>>& Order() const { return order_; }
+    const std::string& Prefix(std::string_view ns) const { return *Find(ns); }
+    const std::vector<std::pair<std::string_view, std::string>>& Order() const { return order_; }
 
 private:
-    std::map<std::string, std::string> prefixes_;
-    std::vector<std::pair<std::string, std::string>> order_;
-    int count_ = 0;
+    const std::string* Find(std::string_view ns) const {
+        for (const auto& [uri, prefix] : order_) {
+            if (uri == ns)
+                return &prefix;
+        }
+        return nullptr;
+    }
+
+    std::vector<std::pair<std::string_view, std::string>> order_;
 };
 
+// Characters that are written as references (some only in attribute values).
+bool NeedsReference(char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\t' || c == '\n';
+}
+
 void EscapeText(std::string& out, std::string_view text, bool attribute) {
-    for (char c : text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of plain characters, nearly all of any text, go in one piece.
+        std::size_t run = i;
+        while (run < text.size() && !NeedsReference(text[run]))
+            ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            break;
+        const char c = text[run];
+        i = run + 1;
         switch (c) {
         case '&':
             out += "&amp;";
@@ -57,15 +78,15 @@ void EscapeText(std::string& out, std::string_view text, bool attribute) {
             out += attribute ? "&#10;" : "\n";
             break;
         default:
-            out += c;
+            break;
         }
     }
 }
 
 class Writer {
 public:
-    Writer(const SOAPMethod& method, BindingStyle style)
-        : method_(method), document_(style == BindingStyle::Document) {
+    Writer(const SOAPMethod& method, BindingStyle style, std::string& out)
+        : method_(method), document_(style == BindingStyle::Document), out_(out) {
         top_ = method.GetName();
         if (document_ && !method.GetSoapElementName().name.empty()) {
             top_.name = method.GetSoapElementName().name;
@@ -74,7 +95,7 @@ public:
         }
     }
 
-    std::string Compose() {
+    void Compose() {
         ns_.Use(top_.ns);
         for (const auto& child : method_.GetArray())
             Collect(*child);
@@ -82,11 +103,13 @@ public:
             ns_.Use(name.ns);
             ns_.Use(value.ns);
         }
-        out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        out_.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         Break(0);
         out_ += "<SOAP-ENV:Envelope";
         for (const auto& [ns, prefix] : ns_.Order()) {
-            out_ += " xmlns:" + prefix + "=\"";
+            out_ += " xmlns:";
+            out_ += prefix;
+            out_ += "=\"";
             EscapeText(out_, ns, true);
             out_ += '"';
         }
@@ -99,19 +122,18 @@ public:
         Break(1);
         out_ += "<SOAP-ENV:Body>";
         Break(2);
-        WriteElement(method_, top_, 2);
+        WriteElement(method_, top_.name, top_.ns, 2);
         Break(1);
         out_ += "</SOAP-ENV:Body>";
         Break(0);
         out_ += "</SOAP-ENV:Envelope>";
         if (g_addWhiteSpace)
             out_ += '\n';
-        return std::move(out_);
     }
 
 private:
     // rpc: accessors in the method's namespace are written unqualified, as SOAP encoding has it.
-    std::string ElementNs(const SOAPParameter& p) const {
+    std::string_view ElementNs(const SOAPParameter& p) const {
         const std::string& ns = p.GetName().ns;
         if (!document_ && ns == top_.ns)
             return {};
@@ -135,24 +157,28 @@ private:
         out_.append(static_cast<std::size_t>(depth) * 2, ' ');
     }
 
-    void Name(const SOAPQName& name) {
-        if (!name.ns.empty())
-            out_ += ns_.Prefix(name.ns) + ":";
-        out_ += name.name;
+    void Name(std::string_view name, std::string_view ns) {
+        if (!ns.empty()) {
+            out_ += ns_.Prefix(ns);
+            out_ += ':';
+        }
+        out_ += name;
     }
 
-    void WriteElement(const SOAPParameter& p, const SOAPQName& name, int depth) {
+    void WriteElement(const SOAPParameter& p, std::string_view name, std::string_view ns,
+                      int depth) {
         out_ += '<';
-        Name(name);
+        Name(name, ns);
         for (const auto& [attr, value] : p.GetAttributes()) {
             out_ += ' ';
-            Name(attr);
+            Name(attr.name, attr.ns);
             out_ += "=\"";
-            std::string text;
-            if (!value.ns.empty())
-                text = ns_.Prefix(value.ns) + ":";
-            text += value.name;
-            EscapeText(out_, text, true);
+            // A prefix is a name: nothing in it needs escaping.
+            if (!value.ns.empty()) {
+                out_ += ns_.Prefix(value.ns);
+                out_ += ':';
+            }
+            EscapeText(out_, value.name, true);
             out_ += '"';
         }
         if (p.IsNull()) {
@@ -169,15 +195,14 @@ private:
         if (!p.GetArray().empty()) {
             for (const auto& child : p.GetArray()) {
                 Break(depth + 1);
-                WriteElement(*child, SOAPQName(child->GetName().name, ElementNs(*child)),
-                             depth + 1);
+                WriteElement(*child, child->GetName().name, ElementNs(*child), depth + 1);
             }
             Break(depth);
         } else {
             EscapeText(out_, p.GetString(), false);
         }
         out_ += "</";
-        Name(name);
+        Name(name, ns);
         out_ += '>';
     }
 
@@ -185,7 +210,7 @@ private:
     bool document_;
     SOAPQName top_;
     Namespaces ns_;
-    std::string out_;
+    std::string& out_;
 };
 
 } // namespace
@@ -198,7 +223,13 @@ bool XMLComposer::GetAddWhiteSpace() {
 }
 
 std::string XMLComposer::ComposeEnvelope(const SOAPMethod& method, BindingStyle style) {
-    return Writer(method, style).Compose();
+    std::string out;
+    ComposeEnvelope(method, style, out);
+    return out;
+}
+
+void XMLComposer::ComposeEnvelope(const SOAPMethod& method, BindingStyle style, std::string& out) {
+    Writer(method, style, out).Compose();
 }
 
 } // namespace kf::easysoap

@@ -4,6 +4,7 @@
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
 #include "loopbackserver.h"
+#include "sameresult.h"
 
 namespace kf::easysoap {
 namespace {
@@ -126,6 +127,55 @@ TEST(ResponseParser, EmptyBodyGivesAnEmptyMethod) {
     const SOAPResponse r = ParseResponse(Envelope(""));
     EXPECT_TRUE(r.GetMethod().GetArray().empty());
     EXPECT_THROW((void)r.GetMethod().GetParameter("x"), SOAPException);
+}
+
+// Small answers are read in memory, anything the in-memory reader cannot vouch for goes to the
+// streaming path; either way the result is the streaming path's.
+TEST(ResponseParser, BothPathsGiveTheSameTreeOrTheSameRefusal) {
+    const std::string answer = "<m:R xmlns:m=\"urn:q\"><r xsi:type=\"xsd:string\">a</r></m:R>";
+    struct Case {
+        std::string text;
+        bool small; // read by the in-memory path, not left to the streaming one
+    } cases[] = {
+        {Envelope(answer), true},
+        {"\xEF\xBB\xBF" + Envelope(answer), true},
+        {Envelope("<m:R xmlns:m=\"urn:q\" a=\"x&#10;y\tz\r\nw\"><r>1\r\n2&#xDF;&lt;</r>"
+                  "<r xsi:nil=\"1\"/><q:r xmlns:q=\"urn:q\" xmlns=\"urn:d\"><s/> </q:r></m:R>"),
+         true},
+        {Envelope("<m:R xmlns:m=\"urn:q\"><return href=\"#i\"/></m:R><x id=\"i\">7</x>"), true},
+        {soaptest::FaultEnvelope("soap:Server", "refused", "why"), true},
+        {Envelope("<m:R xmlns:m=\"urn:q\"><r>" + Nested(205) + "</r></m:R>"), true},
+        {"<x/>", true},
+        {Envelope("<r a=\"1\" a=\"2\"/>"), false},
+        {Envelope("<r xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:a=\"1\" q:a=\"2\"/>"), false},
+        {Envelope("<p:r/>"), false},
+        {Envelope("<r p:a=\"1\"/>"), false},
+        {Envelope("<r>&unknown;</r>"), false},
+        {Envelope("<r>&#1;</r>"), false},
+        {Envelope("<r a=\"<\"/>"), false},
+        {Envelope("<r>]]></r>"), false},
+        {Envelope("<r><!-- note --></r>"), false},
+        {Envelope("<r><![CDATA[x]]></r>"), false},
+        {Envelope("<r>\xC3</r>"), false},
+        {Envelope("<r>\x01</r>"), false},
+        {Envelope("<caf\xC3\xA9/>"), false},
+        {Envelope(answer) + "<second/>", false},
+        {Envelope(answer) + "text", false},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Envelope("<r>\xE9</r>"), false},
+        {"<?xml version=\"1.1\"?>" + Envelope(answer), false},
+        {Utf16(Envelope(answer)), false},
+        {Envelope("<r>"), false},
+        {"<!DOCTYPE x [<!ENTITY e \"e\">]>" + Envelope(answer), true},
+    };
+    for (const Case& c : cases) {
+        const auto small = soaptest::Parse(c.text, true);
+        const auto streaming = soaptest::Parse(c.text, false);
+        EXPECT_EQ(small.has_value(), c.small) << c.text;
+        if (small) {
+            EXPECT_TRUE(soaptest::SameResult(*small, *streaming))
+                << c.text << "\nsmall: " << small->refusal << "\nstreaming: " << streaming->refusal;
+        }
+    }
 }
 
 } // namespace

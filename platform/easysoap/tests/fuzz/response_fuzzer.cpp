@@ -1,8 +1,10 @@
-// Response parser: any bytes give a response or a SOAPException, nothing else; the tree it
-// gives is finite (href references resolved, no cycles), so walking and copying it ends.
+// Response parser, both paths: any bytes give a response or a SOAPException, nothing else; the
+// tree each gives is finite (href references resolved, no cycles), so walking and copying it
+// ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "kf/easysoap/responseparser.h"
@@ -29,14 +31,20 @@ std::size_t Walk(const kf::easysoap::SOAPParameter& p, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    try {
-        const kf::easysoap::SOAPResponse r = kf::easysoap::ParseResponse(
-            std::string_view(reinterpret_cast<const char*>(data), size));
-        const std::size_t n = Walk(r.GetMethod(), 0);
-        const kf::easysoap::SOAPParameter copy(r.GetMethod());
-        if (Walk(copy, 0) != n)
-            std::abort();
-    } catch (const kf::easysoap::SOAPException&) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const bool small : {false, true}) {
+        try {
+            const std::optional<kf::easysoap::SOAPResponse> r =
+                small ? kf::easysoap::ParseSmallResponse(bytes)
+                      : kf::easysoap::ParseStreamingResponse(bytes);
+            if (!r)
+                continue;
+            const std::size_t n = Walk(r->GetMethod(), 0);
+            const kf::easysoap::SOAPParameter copy(r->GetMethod());
+            if (Walk(copy, 0) != n)
+                std::abort();
+        } catch (const kf::easysoap::SOAPException&) {
+        }
     }
     return 0;
 }

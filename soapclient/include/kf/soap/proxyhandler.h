@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kf/easysoap/soapproxy.h"
 #include "kf/rt/runtimeext.h"
+#include "kf/soap/aliascall.h"
 #include "kf/soap/connection.h"
 
 namespace kf::soap {
@@ -28,6 +30,18 @@ public:
     bool HasConnection() const { return soap_ != nullptr; }
 
 private:
+    // An alias text as the calls need it: split, in UTF-8, its parameter list read.
+    struct CallShape {
+        std::u16string alias;
+        std::string method, ns, action, elementName, elementNs;
+        bool hasAction = false;
+        AliasSignature signature;
+    };
+    // Read on a function's first call and kept for the handler's life: a handler serves one
+    // proxy object of one class with the options of its createinstance, and an alias text
+    // never changes, so nothing can make a kept shape stale.
+    const CallShape& ShapeOf(std::u16string_view alias);
+
     void OpenConnection(rt::RuntimeContext* context, rt::ObjectHandle proxy);
     void ReleaseConnection();
 
@@ -35,6 +49,8 @@ private:
     std::u16string portName_;
     ConnectionSettings settings_;
     easysoap::SOAPProxy* soap_ = nullptr;
+    std::vector<CallShape> shapes_;
+    std::size_t lastShape_ = 0;
 };
 
 // The binding style number of a "BindingStyle" text: 1 document, 2 rpc, 0 anything else.

@@ -1,6 +1,10 @@
-// Decodes a response envelope with Xerces-C.
+// Decodes a response envelope: answers up to kSmallResponseBytes with an in-memory parser
+// (pugixml) where it can vouch for the text, anything else streaming with Xerces-C. Both give
+// the same tree and refuse the same texts.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "kf/easysoap/soapresponse.h"
@@ -10,6 +14,16 @@ namespace kf::easysoap {
 // A fault raises SOAPFaultException; a text that is not a SOAP envelope, or holds a DOCTYPE,
 // raises SOAPException. href="#id" references are resolved.
 SOAPResponse ParseResponse(std::string_view bytes);
+
+// Below this size an answer is parsed in memory: Xerces-C's set-up per document costs more than
+// a whole small answer takes there, while the in-memory document of a large answer would hold
+// several times the heap of the streaming path.
+inline constexpr std::size_t kSmallResponseBytes = 64 * 1024;
+
+// The two paths on their own, for tests and the differential fuzz target. The small-answer path
+// gives nothing for a text it leaves to the streaming path (any size: the limit is not applied).
+SOAPResponse ParseStreamingResponse(std::string_view bytes);
+std::optional<SOAPResponse> ParseSmallResponse(std::string_view bytes);
 
 // Starts Xerces-C once for the process; ShutdownXerces ends it (see ReleaseLibraryResources).
 void EnsureXercesInitialized();

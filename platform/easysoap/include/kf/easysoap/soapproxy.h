@@ -50,6 +50,12 @@ private:
     BindingStyle style_;
     std::unique_ptr<HttpTransport> transport_;
     SOAPResponse response_;
+    // What every call reuses: the endpoint and proxy URLs split on the first call, and the
+    // request text's buffer.
+    bool urlsRead_ = false;
+    std::string url_, user_, password_, proxyAddress_, proxyUser_, proxyPassword_;
+    bool hasUser_ = false, hasPassword_ = false, hasProxyUser_ = false, hasProxyPassword_ = false;
+    std::string body_;
 };
 
 // What the extension calls; style is the BindingStyle's number. Null only when memory runs out;

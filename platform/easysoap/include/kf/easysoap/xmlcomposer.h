@@ -24,6 +24,9 @@ public:
     // element with SOAP encoding and unqualified accessors; the document style writes the
     // body element (SetSoapElementName, else the method) and every element qualified.
     static std::string ComposeEnvelope(const SOAPMethod& method, BindingStyle style);
+    // The same into `out` (replacing what it held), which keeps its capacity: a proxy writes
+    // every request into one buffer.
+    static void ComposeEnvelope(const SOAPMethod& method, BindingStyle style, std::string& out);
 };
 
 } // namespace kf::easysoap

@@ -1,0 +1,329 @@
+#include "treebuilder.h"
+
+#include <algorithm>
+
+#include "kf/easysoap/soapexception.h"
+#include "kf/easysoap/xmlcomposer.h"
+
+namespace kf::easysoap::detail {
+namespace {
+
+constexpr int kMaxDepth = 200;
+// Elements of the decoded tree, href copies included: room for arrays of a million
+// structures, a bound on what references can multiply.
+constexpr std::size_t kMaxNodes = 8'000'000;
+constexpr const char* kXsi1999Ns = "http://www.w3.org/1999/XMLSchema-instance";
+constexpr const char* kXmlnsNs = "http://www.w3.org/2000/xmlns/";
+constexpr const char* kXmlNs = "http://www.w3.org/XML/1998/namespace";
+
+const SOAPQName kHref("href");
+
+std::string Trim(std::string s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+// xsi:nil or xsi:null (of either schema year) "true" or "1"; the first such attribute counts.
+bool IsNil(const SOAPParameter& p) {
+    if (p.GetAttributes().empty())
+        return false;
+    for (const char* ns : {kXsiNs, kXsi1999Ns}) {
+        for (const char* name : {"nil", "null"}) {
+            for (const auto& [key, v] : p.GetAttributes()) {
+                if (key.name == name && key.ns == ns) {
+                    if (v.ns.empty() && (v.name == "true" || v.name == "1"))
+                        return true;
+                    break;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+std::size_t CountNodes(const SOAPParameter& p) {
+    std::size_t n = 1;
+    for (const auto& c : p.GetArray())
+        n += CountNodes(*c);
+    return n;
+}
+
+} // namespace
+
+TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage)
+    : bytes_(bytes), own_(storage ? nullptr : std::make_unique<Storage>()),
+      s_(storage ? *storage : *own_) {
+    s_.open.clear();
+    s_.prefixes.clear();
+    s_.childHint.assign(s_.childHint.size(), 0);
+}
+
+void TreeBuilder::StartPrefixMapping(std::string_view prefix, std::string_view uri) {
+    s_.prefixes.emplace_back(prefix, uri);
+}
+
+void TreeBuilder::EndPrefixMapping(std::string_view prefix) {
+    for (auto it = s_.prefixes.rbegin(); it != s_.prefixes.rend(); ++it) {
+        if (it->first == prefix) {
+            s_.prefixes.erase(std::next(it).base());
+            break;
+        }
+    }
+}
+
+// The first element of the Body becomes the method, later Body elements are kept only as
+// targets of href="#id" references, which are resolved once the text is read.
+void TreeBuilder::StartElement(std::string_view uri, std::string_view local,
+                               const ParsedAttribute* attributes, std::size_t count) {
+    const int depth = static_cast<int>(s_.open.size());
+    if (depth == 0) {
+        if (local != "Envelope" || uri != kSoapEnvNs)
+            throw SOAPException("Invalid response: not a SOAP 1.1 envelope");
+    } else if (depth == 1 && !inBody_ && !bodySeen_ && local == "Body") {
+        inBody_ = bodySeen_ = true;
+        bodyDepth_ = 1;
+    } else if (inBody_) {
+        StartBodyElement(uri, local, attributes, count, depth - bodyDepth_ - 1);
+        return;
+    }
+    s_.open.push_back({nullptr, {}});
+}
+
+void TreeBuilder::EndElement() {
+    Open& e = s_.open.back();
+    if (e.param) {
+        SOAPParameter& p = *e.param;
+        const std::size_t children = std::as_const(p).GetArray().size();
+        if (IsNil(p)) {
+            p.SetNull(true);
+        } else if (children == 0) {
+            p.SetValue(e.text);
+        } else {
+            p.SetIsStruct();
+            // The next sibling likely has as many children: its vector is made that size.
+            s_.childHint[s_.open.size() - 1] = children;
+        }
+    }
+    if (faultChild_ && static_cast<int>(s_.open.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
+        faultChild_ = nullptr;
+    }
+    if (e.param)
+        s_.reuse[s_.open.size() - 1] = std::move(e.text);
+    s_.open.pop_back();
+    if (inBody_ && static_cast<int>(s_.open.size()) == bodyDepth_)
+        inBody_ = false;
+}
+
+void TreeBuilder::Characters(std::string_view text) {
+    if (faultChild_)
+        faultChild_->append(text);
+    // The text of an element with children is not kept.
+    if (!s_.open.empty() && s_.open.back().param &&
+        std::as_const(*s_.open.back().param).GetArray().empty())
+        s_.open.back().text.append(text);
+}
+
+SOAPResponse TreeBuilder::Finish() {
+    if (!bodySeen_)
+        throw SOAPException("Invalid response: the envelope has no Body");
+    if (fault_)
+        throw SOAPFaultException(
+            FormatFaultMessage(Trim(faultText_[0]), Trim(faultText_[1]), Trim(faultText_[2])));
+    if (!method_)
+        return SOAPResponse();
+    if (hrefs_ > 0)
+        Resolve(*method_, 0);
+    return SOAPResponse(std::move(*method_));
+}
+
+void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
+                                   const ParsedAttribute* attributes, std::size_t count,
+                                   int depth) {
+    if (depth > kMaxDepth)
+        throw SOAPException("Invalid response: elements nested too deeply");
+    if (++nodes_ > kMaxNodes)
+        throw SOAPException("Invalid response: too many elements");
+    if (faultDepth_ >= 0) {
+        // The fault's code, string and detail are texts of its children.
+        if (depth == faultDepth_ + 1 && !faultChild_) {
+            static const char* const names[] = {"faultcode", "faultstring", "detail"};
+            for (int i = 0; i < 3; ++i) {
+                if (local == names[i] && !faultSeen_[i]) {
+                    faultSeen_[i] = true;
+                    faultChild_ = &faultText_[i];
+                }
+            }
+        }
+        s_.open.push_back({nullptr, {}});
+        return;
+    }
+    SOAPParameter* p = nullptr;
+    if (depth == 0) {
+        if (!firstSeen_) {
+            firstSeen_ = true;
+            if (local == "Fault" && uri == kSoapEnvNs) {
+                fault_ = true;
+                faultDepth_ = 0;
+                s_.open.push_back({nullptr, {}});
+                return;
+            }
+            method_ = NewElement(local, uri);
+            p = method_.get();
+        } else {
+            others_.push_back(std::make_unique<SOAPParameter>(local, uri));
+            p = others_.back().get();
+        }
+    } else {
+        SOAPParameter* parent = s_.open.back().param;
+        if (parent) {
+            SOAPParameter::Array& siblings = parent->GetArray();
+            if (siblings.empty()) {
+                const std::size_t hint = s_.childHint[s_.open.size() - 1];
+                if (hint > 0 && hint <= 64)
+                    siblings.reserve(hint);
+            }
+            siblings.push_back(NewElement(local, uri));
+            p = siblings.back().get();
+        }
+    }
+    if (p)
+        CopyAttributes(*p, attributes, count);
+    while (s_.reuse.size() <= s_.open.size())
+        s_.reuse.emplace_back();
+    while (s_.childHint.size() <= s_.open.size())
+        s_.childHint.push_back(0);
+    s_.open.push_back({p, std::move(s_.reuse[s_.open.size()])});
+    s_.open.back().text.clear();
+}
+
+// Elements repeat a few names: each name is made once per response and shared.
+std::unique_ptr<SOAPParameter> TreeBuilder::NewElement(std::string_view local,
+                                                       std::string_view uri) {
+    auto element = std::make_unique<SOAPParameter>();
+    for (std::size_t i = 0; i < s_.names.size(); ++i) {
+        NameEntry& n = s_.names[(s_.lastName + i) % s_.names.size()];
+        if (n.local == local && n.ns == uri) {
+            s_.lastName = (s_.lastName + i) % s_.names.size();
+            element->ShareName(n.element);
+            return element;
+        }
+    }
+    element->SetName(local, uri);
+    if (s_.names.size() < kMaxSharedNames) {
+        s_.names.push_back({std::string(local), std::string(uri), SOAPParameter()});
+        s_.names.back().element.ShareName(*element);
+        s_.lastName = s_.names.size() - 1;
+    }
+    return element;
+}
+
+const std::string_view* TreeBuilder::LookupPrefix(std::string_view prefix) const {
+    for (auto it = s_.prefixes.rbegin(); it != s_.prefixes.rend(); ++it) {
+        if (it->first == prefix)
+            return &it->second;
+    }
+    return nullptr;
+}
+
+void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes,
+                                 std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view ns = attributes[i].uri, local = attributes[i].local;
+        const std::string_view value = attributes[i].value;
+        if (ns == kXmlnsNs)
+            continue;
+        if (ns.empty() && local == "id") {
+            ids_.emplace(value, &p);
+            continue;
+        }
+        if (ns.empty() && local == "href") {
+            // Kept until the references are resolved.
+            p.AddAttribute(kHref).Set(value);
+            ++hrefs_;
+            continue;
+        }
+        if (local == "arrayType" && ns == kSoapEncNs)
+            ReserveItems(p, value);
+        SOAPQName& slot = p.AddAttribute(SOAPQName(local, ns));
+        // Values of the form prefix:name are resolved, so xsi:type and arrayType compare by
+        // namespace; other texts stay as they are.
+        const std::size_t colon = value.find(':');
+        if (colon != std::string_view::npos && colon > 0) {
+            const std::string_view prefix = value.substr(0, colon);
+            const std::string_view* bound = prefix == "xml" ? nullptr : LookupPrefix(prefix);
+            if (bound || prefix == "xml") {
+                slot.Set(value.substr(colon + 1), bound ? *bound : kXmlNs);
+                continue;
+            }
+        }
+        slot.Set(value);
+    }
+}
+
+// Room for the items an array announces, so a large array is not moved as it grows;
+// never more than the text could hold.
+void TreeBuilder::ReserveItems(SOAPParameter& p, std::string_view arrayType) const {
+    const std::size_t open = arrayType.rfind('[');
+    if (open == std::string_view::npos || arrayType.back() != ']')
+        return;
+    std::size_t n = 0;
+    for (std::size_t i = open + 1; i + 1 < arrayType.size(); ++i) {
+        if (arrayType[i] < '0' || arrayType[i] > '9' || n > kMaxNodes)
+            return;
+        n = n * 10 + static_cast<std::size_t>(arrayType[i] - '0');
+    }
+    p.GetArray().reserve(std::min(n, bytes_ / 4));
+}
+
+// Replaces every href="#id" by the content of the element of that id, recursively.
+void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
+    if (depth > kMaxDepth)
+        throw SOAPException("Invalid response: elements nested too deeply");
+    const SOAPParameter* content = &p;
+    if (const SOAPQName* href = p.GetAttribute(kHref)) {
+        const std::string ref = href->name;
+        p.RemoveAttribute(kHref);
+        if (!ref.empty() && ref[0] == '#') {
+            auto it = ids_.find(ref.substr(1));
+            if (it == ids_.end()) {
+                throw SOAPException("Invalid response: no element with id '" + ref.substr(1) + "'");
+            }
+            content = it->second;
+        }
+    }
+    if (!path_.insert(content).second)
+        throw SOAPException("Invalid response: circular href reference");
+    if (content != &p) {
+        for (const auto& [name, value] : content->GetAttributes()) {
+            if (!(name == kHref))
+                p.AddAttribute(name) = value;
+        }
+        // The element's own children may be the target or hold other targets: they stay
+        // alive, out of the tree, until the builder ends.
+        discarded_.emplace_back();
+        discarded_.back().swap(p.GetArray());
+        if (IsNil(p)) {
+            p.SetNull(true);
+        } else if (content->GetArray().empty()) {
+            p.SetValue(content->GetString());
+        } else {
+            for (const auto& c : content->GetArray()) {
+                nodes_ += CountNodes(*c);
+                if (nodes_ > kMaxNodes)
+                    throw SOAPException("Invalid response: too many elements");
+                p.GetArray().push_back(std::make_unique<SOAPParameter>(*c));
+            }
+            p.SetIsStruct();
+        }
+    }
+    if (!std::as_const(p).GetArray().empty()) {
+        for (auto& c : p.GetArray())
+            Resolve(*c, depth + 1);
+    }
+    path_.erase(content);
+}
+
+} // namespace kf::easysoap::detail
