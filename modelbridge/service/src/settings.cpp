@@ -28,6 +28,17 @@ std::u16string ModelSettingName(std::int32_t position) {
     return u"Model" + std::u16string(digits.begin(), digits.end());
 }
 
+// The settings key that remembers the workspace's models: none (and kOk) while AutoOpenFiles
+// is off; a key that does not open gives its failure.
+Status ModelListKey(Service& service, std::unique_ptr<automation::HostSettingsKey>& key) {
+    if (service.ReadDwordSetting(u"AutoOpenFiles") == 0)
+        return kOk;
+    if (const Status status = service.Host().OpenSettingsKey(kSettingsKeyPath, key);
+        automation::Failed(status))
+        return status;
+    return key ? kOk : kFail;
+}
+
 } // namespace
 
 std::int32_t Service::ReadDwordSetting(std::u16string_view name) {
@@ -78,14 +89,9 @@ Status Service::OnCloseModel(const ObjectRef& model) {
 }
 
 Status Service::RememberWorkspaceModels() {
-    if (ReadDwordSetting(u"AutoOpenFiles") == 0)
-        return kOk;
     std::unique_ptr<automation::HostSettingsKey> key;
-    if (const Status status = host_.OpenSettingsKey(kSettingsKeyPath, key);
-        automation::Failed(status))
+    if (const Status status = ModelListKey(*this, key); automation::Failed(status) || !key)
         return status;
-    if (!key)
-        return kFail;
     return AtEdge(*this, [&] {
         const ObjectRef workspace = Get(application_, u"ActiveWorkspace").AsObject();
         if (!workspace)
@@ -105,14 +111,9 @@ Status Service::RememberWorkspaceModels() {
 }
 
 Status Service::ReopenWorkspaceModels() {
-    if (ReadDwordSetting(u"AutoOpenFiles") == 0)
-        return kOk;
     std::unique_ptr<automation::HostSettingsKey> key;
-    if (const Status status = host_.OpenSettingsKey(kSettingsKeyPath, key);
-        automation::Failed(status))
+    if (const Status status = ModelListKey(*this, key); automation::Failed(status) || !key)
         return status;
-    if (!key)
-        return kFail;
     return AtEdge(*this, [&] {
         const ObjectRef workspace = Get(application_, u"ActiveWorkspace").AsObject();
         Call(workspace, u"Close");
