@@ -8,8 +8,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kf/support/littleendian.h"
+
 namespace kf::ejb {
 namespace {
+
+using support::ReadLe16;
+using support::ReadLe32;
 
 constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
@@ -23,14 +28,6 @@ constexpr std::uint64_t kMaxEntrySize = std::uint64_t{64} << 20;
 // Deflate never shrinks data by more than about 1:1032, so a larger claimed size is a lie
 // that would only make the reader allocate for nothing.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
-
-std::uint16_t Le16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
-                                      (static_cast<std::uint8_t>(b[at + 1]) << 8));
-}
-std::uint32_t Le32(std::string_view b, std::size_t at) {
-    return std::uint32_t{Le16(b, at)} | (std::uint32_t{Le16(b, at + 2)} << 16);
-}
 
 } // namespace
 
@@ -91,17 +88,18 @@ std::unique_ptr<JarFile> JarFile::Open(std::unique_ptr<ByteSource> source) {
         return nullptr;
     std::size_t end = std::string::npos;
     for (std::size_t at = tailSize - kEndSize + 1; at-- > 0;) {
-        if (Le32(tail, at) == kEndSignature && at + kEndSize + Le16(tail, at + 20) == tailSize) {
+        if (ReadLe32(tail, at) == kEndSignature &&
+            at + kEndSize + ReadLe16(tail, at + 20) == tailSize) {
             end = at;
             break;
         }
     }
     if (end == std::string::npos)
         return nullptr;
-    const std::uint16_t disk = Le16(tail, end + 4);
-    const std::uint16_t count = Le16(tail, end + 10);
-    const std::uint32_t directorySize = Le32(tail, end + 12);
-    const std::uint32_t directoryOffset = Le32(tail, end + 16);
+    const std::uint16_t disk = ReadLe16(tail, end + 4);
+    const std::uint16_t count = ReadLe16(tail, end + 10);
+    const std::uint32_t directorySize = ReadLe32(tail, end + 12);
+    const std::uint32_t directoryOffset = ReadLe32(tail, end + 16);
     // Split archives and zip64 (whose markers are all ones) are not read here.
     if (disk != 0 || count == 0xFFFF || directorySize == 0xFFFFFFFF ||
         directoryOffset == 0xFFFFFFFF)
@@ -114,18 +112,18 @@ std::unique_ptr<JarFile> JarFile::Open(std::unique_ptr<ByteSource> source) {
     auto jar = std::unique_ptr<JarFile>(new JarFile());
     std::size_t at = 0;
     for (std::uint32_t k = 0; k < count; ++k) {
-        if (directory.size() - at < kCentralSize || Le32(directory, at) != kCentralSignature)
+        if (directory.size() - at < kCentralSize || ReadLe32(directory, at) != kCentralSignature)
             return nullptr;
         Entry e;
-        e.flags = Le16(directory, at + 8);
-        e.method = Le16(directory, at + 10);
-        e.crc = Le32(directory, at + 16);
-        e.compressedSize = Le32(directory, at + 20);
-        e.size = Le32(directory, at + 24);
-        const std::size_t nameLength = Le16(directory, at + 28);
-        const std::size_t extraLength = Le16(directory, at + 30);
-        const std::size_t commentLength = Le16(directory, at + 32);
-        e.localHeader = Le32(directory, at + 42);
+        e.flags = ReadLe16(directory, at + 8);
+        e.method = ReadLe16(directory, at + 10);
+        e.crc = ReadLe32(directory, at + 16);
+        e.compressedSize = ReadLe32(directory, at + 20);
+        e.size = ReadLe32(directory, at + 24);
+        const std::size_t nameLength = ReadLe16(directory, at + 28);
+        const std::size_t extraLength = ReadLe16(directory, at + 30);
+        const std::size_t commentLength = ReadLe16(directory, at + 32);
+        e.localHeader = ReadLe32(directory, at + 42);
         const std::size_t record = kCentralSize + nameLength + extraLength + commentLength;
         if (directory.size() - at < record)
             return nullptr;
@@ -156,9 +154,10 @@ EntryResult JarFile::Read(std::string_view name) {
         e.size > e.compressedSize * kMaxDeflateRatio + 64)
         return result;
     std::string local;
-    if (!source_->ReadAt(e.localHeader, kLocalSize, local) || Le32(local, 0) != kLocalSignature)
+    if (!source_->ReadAt(e.localHeader, kLocalSize, local) || ReadLe32(local, 0) != kLocalSignature)
         return result;
-    const std::uint64_t data = e.localHeader + kLocalSize + Le16(local, 26) + Le16(local, 28);
+    const std::uint64_t data =
+        e.localHeader + kLocalSize + ReadLe16(local, 26) + ReadLe16(local, 28);
     std::string stored;
     if (!source_->ReadAt(data, static_cast<std::size_t>(e.compressedSize), stored))
         return result;

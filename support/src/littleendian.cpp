@@ -6,6 +6,15 @@ std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+std::uint16_t ReadLe16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
+}
+
+std::uint32_t ReadLe32(std::string_view bytes, std::size_t at) {
+    return std::uint32_t{ReadLe16(bytes, at)} | (std::uint32_t{ReadLe16(bytes, at + 2)} << 16);
+}
+
 std::u16string Utf16LeUnits(std::span<const std::uint8_t> bytes) {
     std::u16string out;
     out.reserve(bytes.size() / 2);

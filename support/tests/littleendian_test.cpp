@@ -13,6 +13,13 @@ TEST(LittleEndian, ReadsLowByteFirst) {
     EXPECT_EQ(kf::support::ReadLe16(bytes, 2), 0xFEFF);
 }
 
+TEST(LittleEndian, ReadsFromBytesHeldAsTextWithHighBitsUnsigned) {
+    const std::string bytes("\x34\x12\xFF\xFE\x80", 5);
+    EXPECT_EQ(kf::support::ReadLe16(std::string_view(bytes), 2), 0xFEFF);
+    EXPECT_EQ(kf::support::ReadLe32(bytes, 0), 0xFEFF1234u);
+    EXPECT_EQ(kf::support::ReadLe32(bytes, 1), 0x80FEFF12u);
+}
+
 TEST(LittleEndian, Utf16UnitsDropAnOddLastByte) {
     struct Case {
         std::vector<std::uint8_t> bytes;
