@@ -62,7 +62,14 @@ std::u16string PathText(const std::filesystem::path& p) {
 }
 
 std::filesystem::path TextPath(std::u16string_view text) {
-    std::filesystem::path p{std::u16string(text)};
+    std::filesystem::path p;
+    try {
+        p = std::filesystem::path(std::u16string(text));
+    } catch (const std::filesystem::filesystem_error&) {
+        // Where paths are bytes, a lone surrogate has no UTF-8 form the library accepts: it
+        // is kept as its own three bytes, so the name is neither lost nor taken for another.
+        p = std::filesystem::path(support::Utf16ToUtf8(text));
+    }
     return p.make_preferred();
 }
 

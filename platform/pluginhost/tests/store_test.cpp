@@ -88,6 +88,15 @@ TEST_F(StoreTest, LibraryListEntriesAreRelativeBelowTheTargetFolderElseFull) {
     EXPECT_EQ(*e.Next(), libs[0]);
 }
 
+TEST_F(StoreTest, ALibraryNameWithALoneSurrogateIsAPathLikeAnyOther) {
+    // Target files may carry any UTF-16; the list must not end the host on one of them.
+    auto t = Target::Parse("Save Format v10.0\r\nliblist \"a\xED\xB2\x98.kfl;b.kfl\";\r\n",
+                           "odd.kft", "odd.kft");
+    auto libs = t.Libraries();
+    ASSERT_EQ(libs.size(), 2u);
+    EXPECT_EQ(libs[1].filename(), "b.kfl");
+}
+
 TEST_F(StoreTest, LibraryEntriesRoundTrip) {
     auto lib = Library::Load(data / "orders.kfl");
     ASSERT_EQ(lib.Entries().size(), 2u);
