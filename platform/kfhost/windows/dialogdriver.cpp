@@ -333,6 +333,13 @@ WindowsDialogDriver::Outcome WindowsDialogDriver::Play(const Step& step, HWND ac
         Fail(step, "control " + id + " is disabled");
         return Outcome::Failed;
     }
+    if (action == u"focus") {
+        // As a user's Tab or click would: the control losing the focus hears of it on the
+        // dialog's thread before the next step.
+        transcript_.Add("dialog", "focus " + id);
+        PostMessageW(current_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        return Outcome::Posted;
+    }
     if (action == u"set")
         return Set(step, control);
     if (action == u"choose")
@@ -591,6 +598,10 @@ void WindowsDialogDriver::Record(HWND dialog) {
         line += IsWindowEnabled(c) ? " enabled" : " disabled";
         if ((style & ES_READONLY) && IsClass(c, u"Edit"))
             line += " read-only";
+        // The focus may sit in a child of the control (a combo box's edit part).
+        HWND focus = GetFocus();
+        if (focus && (focus == c || IsChild(c, focus)))
+            line += " focused";
         transcript_.Add("dialog", line);
         if (list || IsClass(c, u"ComboBox")) {
             bool combo = !list;
