@@ -349,6 +349,11 @@ WindowsDialogDriver::Outcome WindowsDialogDriver::Play(const Step& step, HWND ac
 
 WindowsDialogDriver::Outcome WindowsDialogDriver::Set(const Step& step, HWND control) {
     std::string id = Utf8(step.args[1]);
+    // An extended combo box (the file-name field of the platform's file dialogs) is typed
+    // into through its edit part.
+    if (IsClass(control, u"ComboBoxEx32"))
+        if (HWND part = reinterpret_cast<HWND>(SendMessageW(control, CBEM_GETEDITCONTROL, 0, 0)))
+            control = part;
     bool edit = IsClass(control, u"Edit");
     // A combo box takes typing only when it has an edit part.
     bool typed = IsClass(control, u"ComboBox") &&
