@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
+
 #include "propertydialogwindow.h"
 #include "savefilechooser.h"
 
@@ -12,7 +14,7 @@ namespace {
 HWND OwnerWindow(std::uint64_t owner) {
     if (HWND active = GetActiveWindow())
         return active;
-    return reinterpret_cast<HWND>(owner);
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
 }
 
 } // namespace

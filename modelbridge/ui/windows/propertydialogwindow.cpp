@@ -88,7 +88,7 @@ void PropertyDialogWindow::OnCommand(int control, int code) {
     case kBrowseButton:
         if (code == BN_CLICKED) {
             TakeEditText();
-            model_.List().Browse(chooser_, reinterpret_cast<std::uint64_t>(Window()));
+            model_.List().Browse(chooser_, reinterpret_cast<std::uintptr_t>(Window()));
             SetWindowTextW(Control(kValueEdit), Wide(model_.List().EditText()));
             ShowRow(model_.List().Selected());
         }

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kf::model::ui {
 
@@ -18,7 +19,7 @@ bool WindowsSaveFileChooser::Choose(const SaveFileRequest& request, std::u16stri
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = reinterpret_cast<HWND>(request.owner);
+    dialog.hwndOwner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.owner));
     dialog.lpstrFilter = reinterpret_cast<const wchar_t*>(filter.c_str());
     dialog.lpstrFile = name;
     dialog.nMaxFile = static_cast<DWORD>(kFileNameBuffer);
