@@ -422,8 +422,6 @@ TEST_F(ServiceCommandsTest, RoutesViewsToolCommandsAndLaterOperations) {
         {57 + 65536, u"", kFail, nullptr, nullptr},
         {-1, u"", kFail, nullptr, nullptr},
         {30003, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
-        {30005, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
-        {30012, u"", kNotImpl, nullptr, nullptr},
         {30013, u"", kNotImpl, nullptr, nullptr},
         {30014, u"kfl://?path=l.kfl&target=t.kft", kNotImpl, nullptr, nullptr},
     };
@@ -596,6 +594,98 @@ TEST_F(ServiceCommandsTest, MalformedLocationsRouteWithWhatTheyGive) {
         EXPECT_EQ(service.InvokeCommand(30003, location), kNotImpl);
     }
     EXPECT_TRUE(host.Called("OpenTarget \"t.kft%\""));
+}
+
+} // namespace
+} // namespace kf::model
+
+namespace kf::model {
+namespace {
+
+// A runner that plays a dialog as a user would, and records what it was given.
+class ScriptedDialogs final : public ui::DialogRunner {
+public:
+    std::function<ui::DialogEnd(ui::PropertyDialog&)> play;
+    std::vector<std::int32_t> resources;
+    std::vector<std::u16string> titles;
+    std::vector<std::uint64_t> owners;
+    ui::DialogEnd RunPropertyDialog(ui::PropertyDialog& dialog, std::uint64_t owner) override {
+        resources.push_back(dialog.Resource());
+        titles.push_back(dialog.Title(u"T"));
+        owners.push_back(owner);
+        return play ? play(dialog) : ui::DialogEnd::Cancel;
+    }
+};
+
+ui::DialogEnd ChooseTrueOnFirstRow(ui::PropertyDialog& dialog) {
+    dialog.List().Select(0);
+    dialog.List().Choose(1);
+    return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+}
+
+// Without windows (the in-memory module) a dialog ends as if cancelled: the command succeeds
+// and nothing is written.
+TEST_F(ServiceCommandsTest, DialogsWithoutWindowsEndAsCancelled) {
+    Start();
+    host.targets[u"c:\\app\\app.kft"] = {{u"oompath", u"m.oom"}};
+    EXPECT_EQ(service.InvokeCommand(30012, u""), kOk);
+    EXPECT_EQ(service.InvokeCommand(30005, u"kft:///c|/app/app.kft"), kOk);
+    for (const std::string& call : host.calls) {
+        EXPECT_FALSE(call.starts_with("Write") || call.starts_with("SetAttribute")) << call;
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ServiceCommandsTest, PluginOptionsOpensOverTheMainWindowAndWritesOnOk) {
+    Start();
+    ScriptedDialogs dialogs;
+    dialogs.play = ChooseTrueOnFirstRow;
+    service.SetDialogRunner(dialogs);
+    EXPECT_EQ(service.InvokeCommand(30012, u""), kOk);
+    EXPECT_EQ(dialogs.resources, std::vector<std::int32_t>{10304});
+    EXPECT_EQ(dialogs.titles, std::vector<std::u16string>{u"T"});
+    EXPECT_EQ(dialogs.owners, std::vector<std::uint64_t>{0x1234});
+    EXPECT_EQ(host.dwords[u"AutoSync"], 1);
+
+    // Without a settings key the dialog opens with no rows; without a main window it has no
+    // owner.
+    host.settingsKey = false;
+    host.mainWindow = 0;
+    host.dwords.clear();
+    dialogs.play = [](ui::PropertyDialog& dialog) {
+        EXPECT_TRUE(dialog.List().Rows().empty());
+        return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+    };
+    EXPECT_EQ(service.InvokeCommand(30012, u""), kOk);
+    EXPECT_EQ(dialogs.owners.back(), 0u);
+    EXPECT_TRUE(host.dwords.empty());
+}
+
+TEST_F(ServiceCommandsTest, PluginAttributesOpensForTheTargetOrSaysWhyNot) {
+    Start();
+    ScriptedDialogs dialogs;
+    service.SetDialogRunner(dialogs);
+    host.targets[u"c:\\app\\sales.v2.kft"] = {{u"oompath", u"c:\\m\\old.oom"}};
+    dialogs.play = [](ui::PropertyDialog& dialog) {
+        EXPECT_EQ(dialog.List().Rows().at(0).value, u"c:\\m\\old.oom");
+        dialog.List().Select(0);
+        dialog.List().Type(u"c:\\m\\new.OOM");
+        return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+    };
+    EXPECT_EQ(service.InvokeCommand(30005, u"kft:///c|/app/sales.v2.kft"), kOk);
+    EXPECT_EQ(dialogs.resources, std::vector<std::int32_t>{10305});
+    EXPECT_EQ(dialogs.titles, std::vector<std::u16string>{u"T of Target sales"});
+    EXPECT_EQ(host.targets[u"c:\\app\\sales.v2.kft"][u"oompath"], u"c:\\m\\new.OOM");
+    EXPECT_TRUE(host.messages.empty());
+
+    // A target that does not open: 40602 and no dialog. No workspace: its failure, silently.
+    EXPECT_EQ(service.InvokeCommand(30005, u"kft:///c|/app/missing.kft"), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"Unexpected Error"});
+    host.workspace = false;
+    host.messages.clear();
+    EXPECT_NE(service.InvokeCommand(30005, u"kft:///c|/app/sales.v2.kft"), kOk);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(dialogs.resources.size(), 1u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "classes.h"
 #include "comedge.h"
 #include "comobject.h"
+#include "dialogrunner.h"
 #include "hostprovider.h"
 #include "interfaces.h"
 #include "kf/automation/dispatch.h"
@@ -37,12 +38,14 @@ HRESULT PutMenuSet(Status status, automation::HostMenuService* set, IUnknown** o
 class PluginService final
     : public ComObject<IKFPDRService, IKFPPluginLifecycle, IKFPPluginSite, IKFPPluginCommands> {
 public:
-    explicit PluginService(IUnknown* outer) : ComObject(outer), host_(ModuleInstance()) {}
+    explicit PluginService(IUnknown* outer)
+        : ComObject(outer), host_(ModuleInstance()), dialogs_(ModuleInstance()) {}
 
     HRESULT FinalConstruct() {
         return Guarded([&] {
             service_ = std::make_shared<Service>(host_, callbacks_);
             callbacks_.SetService(service_);
+            service_->SetDialogRunner(dialogs_);
             return S_OK;
         });
     }
@@ -187,9 +190,10 @@ public:
     }
 
 private:
-    // The service refers to both; it goes first.
+    // The service refers to these; it goes first.
     ComPluginHost host_;
     ComCallbackFactory callbacks_;
+    ui::WindowsDialogRunner dialogs_;
     std::shared_ptr<Service> service_;
 };
 

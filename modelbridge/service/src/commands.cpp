@@ -117,7 +117,9 @@ Status Service::InvokeCommand(std::int32_t commandId, std::u16string_view locati
         case kCheckModelForScripts:
             return KFCheckModel();
         case kTargetAttributes:
+            return OpenAttributesDialog(value(u"path"));
         case kPluginOptions:
+            return OpenOptionsDialog();
         case kTestCodeGeneration:
             return kNotImpl; // the dialogs come with their operations
         default:

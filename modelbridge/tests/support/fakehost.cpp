@@ -24,11 +24,15 @@ public:
     explicit Key(FakeHost& host) : host_(host) {}
     Status WriteString(std::u16string_view name, std::u16string_view value) override {
         host_.calls.push_back("WriteString " + Quoted(name) + " " + Quoted(value));
+        if (host_.refuseWrites)
+            return automation::kFail;
         host_.strings[std::u16string(name)] = value;
         return kOk;
     }
     Status WriteDword(std::u16string_view name, std::int32_t value) override {
         host_.calls.push_back("WriteDword " + Quoted(name) + " " + std::to_string(value));
+        if (host_.refuseWrites)
+            return automation::kFail;
         host_.dwords[std::u16string(name)] = value;
         return kOk;
     }
@@ -64,6 +68,8 @@ public:
                         std::u16string_view value) override {
         host_.calls.push_back("SetAttribute " + Quoted(key) + " " + Quoted(targetPath) + " " +
                               Quoted(value));
+        if (host_.refuseWrites)
+            return automation::kFail;
         host_.targets[path_][std::u16string(key)] = value;
         return kOk;
     }

@@ -22,8 +22,9 @@ public:
     std::map<std::int32_t, int> views;             // view id -> 1 hidden, 2 visible (absent: none)
     std::map<std::u16string, std::int32_t> dwords; // the settings key's values
     std::map<std::u16string, std::u16string> strings;
-    bool settingsKey = true; // false: the key does not open
-    bool workspace = true;   // false: GetWorkspace fails
+    bool settingsKey = true;   // false: the key does not open
+    bool workspace = true;     // false: GetWorkspace fails
+    bool refuseWrites = false; // true: settings writes and SetAttribute fail with kFail
     // target path (as opened) -> attribute key -> value; a path not listed does not open
     std::map<std::u16string, std::map<std::u16string, std::u16string>> targets;
     std::int32_t messageAnswer = 1;

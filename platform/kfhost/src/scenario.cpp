@@ -46,6 +46,7 @@ const std::map<std::string, Form>& DialogForms() {
         {"check", {2, 2, "dialog check <control id> <item path>"}},
         {"uncheck", {2, 2, "dialog uncheck <control id> <item path>"}},
         {"press", {1, 1, "dialog press <control id>"}},
+        {"focus", {1, 1, "dialog focus <control id>"}},
         {"record", {0, 0, "dialog record"}},
     };
     return forms;

@@ -13,14 +13,16 @@ TEST(Scenario, StepsWithTheirWords) {
     auto steps = ParseScenario(
         "# comment\r\n\r\ncommand 30004 \"kfp://?action=plugin&oompath=C:\\\\m.oom\"\r\n"
         "dialog check 20017 \"Orders/w_order\"\n"
-        "setting dword TestCodeGen 1\n",
+        "setting dword TestCodeGen 1\n"
+        "dialog focus 20012\n",
         "s.scenario");
-    ASSERT_EQ(steps.size(), 3u);
+    ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].verb, "command");
     EXPECT_EQ(steps[0].args[1], u"kfp://?action=plugin&oompath=C:\\m.oom");
     EXPECT_EQ(steps[1].args, (std::vector<std::u16string>{u"check", u"20017", u"Orders/w_order"}));
     EXPECT_EQ(steps[2].line, 5);
+    EXPECT_EQ(steps[3].args, (std::vector<std::u16string>{u"focus", u"20012"}));
 }
 
 TEST(Scenario, MalformedLinesNameTheFileAndLine) {
@@ -45,6 +47,8 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"dialog uncheck 20005 /Root\n", "s:1: an item path is texts separated by '/'"},
         {"dialog check 20005 \"\"\n", "s:1: an item path is texts separated by '/'"},
         {"dialog record 1\n", "s:1: expected: dialog record"},
+        {"dialog focus\n", "s:1: expected: dialog focus <control id>"},
+        {"dialog focus list\n", "s:1: a control id is a number"},
         {"state main\n", "s:1: expected: state <menu> <number>"},
         {"setting long AutoSync 1\n", "s:1: expected: setting dword|string"},
         {"setting dword AutoSync yes\n", "s:1: a dword setting takes a number"},

@@ -333,6 +333,13 @@ WindowsDialogDriver::Outcome WindowsDialogDriver::Play(const Step& step, HWND ac
         Fail(step, "control " + id + " is disabled");
         return Outcome::Failed;
     }
+    if (action == u"focus") {
+        // As a user's Tab or click would: the control losing the focus hears of it on the
+        // dialog's thread before the next step.
+        transcript_.Add("dialog", "focus " + id);
+        PostMessageW(current_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        return Outcome::Posted;
+    }
     if (action == u"set")
         return Set(step, control);
     if (action == u"choose")
@@ -342,6 +349,11 @@ WindowsDialogDriver::Outcome WindowsDialogDriver::Play(const Step& step, HWND ac
 
 WindowsDialogDriver::Outcome WindowsDialogDriver::Set(const Step& step, HWND control) {
     std::string id = Utf8(step.args[1]);
+    // An extended combo box (the file-name field of the platform's file dialogs) is typed
+    // into through its edit part.
+    if (IsClass(control, u"ComboBoxEx32"))
+        if (HWND part = reinterpret_cast<HWND>(SendMessageW(control, CBEM_GETEDITCONTROL, 0, 0)))
+            control = part;
     bool edit = IsClass(control, u"Edit");
     // A combo box takes typing only when it has an edit part.
     bool typed = IsClass(control, u"ComboBox") &&
@@ -591,6 +603,10 @@ void WindowsDialogDriver::Record(HWND dialog) {
         line += IsWindowEnabled(c) ? " enabled" : " disabled";
         if ((style & ES_READONLY) && IsClass(c, u"Edit"))
             line += " read-only";
+        // The focus may sit in a child of the control (a combo box's edit part).
+        HWND focus = GetFocus();
+        if (focus && (focus == c || IsChild(c, focus)))
+            line += " focused";
         transcript_.Add("dialog", line);
         if (list || IsClass(c, u"ComboBox")) {
             bool combo = !list;

@@ -167,6 +167,8 @@ INT_PTR CALLBACK Main(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case KF_TEST_NAME:
             if (HIWORD(wp) == EN_CHANGE)
                 st->notices.push_back("name changed");
+            else if (HIWORD(wp) == EN_KILLFOCUS)
+                st->notices.push_back("name left");
             return TRUE;
         case KF_TEST_MORE:
             DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(KF_TEST_DETAILS), dlg,

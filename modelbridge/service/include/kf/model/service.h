@@ -14,6 +14,7 @@
 
 #include "kf/automation/automation.h"
 #include "kf/automation/hostcontract.h"
+#include "kf/model/ui/dialogs.h"
 
 namespace kf::model {
 
@@ -126,6 +127,10 @@ public:
     // A double-word setting; 0 when the key or the value is absent.
     std::int32_t ReadDwordSetting(std::u16string_view name);
 
+    // Dialogs: the commands hand their dialogs to this runner, which outlives the service.
+    // Until an edge sets its own, every dialog ends as if cancelled (no windows in memory).
+    void SetDialogRunner(ui::DialogRunner& runner) { dialogs_ = &runner; }
+
 private:
     void Connect();
     // kOk while a start accepted the tool and no stop followed; otherwise kUnexpected, what
@@ -156,6 +161,14 @@ private:
     bool terminated_ = false; // after Terminate nothing runs
     bool connected_ = false;
     bool xmlStarted_ = false;
+
+    // Dialogs (dialogs.cpp): Plug-in Options and the Plug-in Attributes of one target.
+    Status OpenOptionsDialog();
+    Status OpenAttributesDialog(std::u16string_view targetPath);
+    // The window a dialog is modal to: the IDE's main window, 0 without one.
+    std::uint64_t DialogOwner();
+    ui::CancellingDialogRunner cancellingDialogs_;
+    ui::DialogRunner* dialogs_ = &cancellingDialogs_;
 };
 
 } // namespace kf::model

@@ -1,0 +1,29 @@
+// Control and resource numbers the dialog models and the dialog resources share, so that the
+// Windows dialogs and the tests drive one model by the same ids.
+#pragma once
+
+#include <cstdint>
+
+namespace kf::model::ui {
+
+// Dialog resources.
+inline constexpr std::int32_t kOptionsDialog = 10304;
+inline constexpr std::int32_t kAttributesDialog = 10305;
+
+// Buttons every dialog has (the system's numbers for OK, Cancel and Help).
+inline constexpr std::int32_t kOkButton = 1;
+inline constexpr std::int32_t kCancelButton = 2;
+inline constexpr std::int32_t kHelpButton = 9;
+
+// The property list and its editors laid over the value cell.
+inline constexpr std::int32_t kBrowseButton = 20003;
+inline constexpr std::int32_t kValueEdit = 20007;
+inline constexpr std::int32_t kVersionLine = 20011;
+inline constexpr std::int32_t kPropertyList = 20012;
+inline constexpr std::int32_t kValueChoice = 20013;
+
+// Messages the dialogs show.
+inline constexpr std::int32_t kWrongExtensionText = 40600;
+inline constexpr std::int32_t kUnexpectedErrorText = 40602;
+
+} // namespace kf::model::ui

@@ -1,0 +1,32 @@
+// The seam between the service and the platform's dialogs: the service builds a dialog model
+// and hands it to a runner, which shows it modally over the owner window (Windows) or plays
+// it without a window (tests). The plug-in module of the in-memory host has no windows: its
+// runner answers every dialog as if the user cancelled it, so nothing is written.
+#pragma once
+
+#include <cstdint>
+
+#include "kf/model/ui/propertydialog.h"
+
+namespace kf::model::ui {
+
+enum class DialogEnd { Ok, Cancel };
+
+class DialogRunner {
+public:
+    virtual ~DialogRunner() = default;
+    // Runs the dialog modally over `owner` (the active window; 0 for none) until OK or Cancel
+    // closes it.
+    virtual DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) = 0;
+};
+
+// A runner without windows: every dialog ends as if cancelled.
+class CancellingDialogRunner final : public DialogRunner {
+public:
+    DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t) override {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
+};
+
+} // namespace kf::model::ui

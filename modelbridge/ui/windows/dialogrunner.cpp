@@ -1,0 +1,31 @@
+#include "dialogrunner.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "propertydialogwindow.h"
+#include "savefilechooser.h"
+
+namespace kf::model::ui {
+
+namespace {
+
+HWND OwnerWindow(std::uint64_t owner) {
+    if (HWND active = GetActiveWindow())
+        return active;
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+}
+
+} // namespace
+
+DialogEnd WindowsDialogRunner::RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    WindowsSaveFileChooser chooser;
+    PropertyDialogWindow window(dialog, chooser);
+    return window.Run(instance_, dialog.Resource(), OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
+                                                                                : DialogEnd::Cancel;
+}
+
+} // namespace kf::model::ui
