@@ -84,8 +84,10 @@ void FreeRecords(HMENU menu) {
             FreeRecords(mi.hSubMenu);
         if (auto* r = RecordOf(mi)) {
             SysFreeString(r->caption);
+            // The 32-bit field holds a handle's low half; Windows widens 32-bit handles
+            // by sign extension (LongToHandle), so the host does too.
             if (r->image)
-                DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<ULONG_PTR>(r->image)));
+                DeleteObject(LongToHandle(static_cast<LONG>(r->image)));
             CoTaskMemFree(r);
             mi.fMask = MIIM_DATA;
             mi.dwItemData = 0;
