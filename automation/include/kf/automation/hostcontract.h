@@ -89,6 +89,16 @@ struct PluginMenu {
     std::vector<MenuEntry> bar;
     // Items the plug-in adds to the first pop-up of the loaded resource.
     std::vector<MenuEntry> appended;
+
+    // How the host's edge describes the items for the host before registering the menu:
+    // not at all, as a nested or context menu (shortcuts), as a top-level menu (images,
+    // drop-downs) or as a toolbar (images matched by command number). `table` is the id of
+    // the accelerator table and bitmap strip, `secondTable` a toolbar's second strip or -1.
+    // A menu of resource 0 is built from `bar` instead of loaded.
+    enum class Description : std::int32_t { None = -1, Nested = 0, TopLevel = 1, Toolbar = 2 };
+    Description description = Description::None;
+    std::int32_t table = 0;
+    std::int32_t secondTable = -1;
 };
 
 // The host's menu service: the plug-in registers menus under the IDE's menu ids, then hands
