@@ -245,6 +245,24 @@ TEST(DescribeMenu, MissingTablesLeaveItemsBare) {
     EXPECT_EQ(menu->Popup(1)->Nodes()[0].record->acceleratorKey, 0);
 }
 
+TEST(DescribeMenu, ARegisteredBarHasEachPopupDescribed) {
+    using D = PluginMenu::Description;
+    auto main = Resource(kMainMenuResource);
+    DescribeRegistered(*main, D::TopLevel, kMainMenuResource, -1, BuiltInResources(),
+                       FakeMeasure());
+    EXPECT_FALSE(main->Nodes()[0].record); // the bar's item stays as it is
+    EXPECT_EQ(main->Popup(0)->Nodes()[0].record->image, (ImageRef{kMainMenuResource, 0}));
+
+    auto library = Resource(kLibraryMenuResource);
+    DescribeRegistered(*library, D::Nested, kLibraryMenuResource, -1, BuiltInResources(),
+                       FakeMeasure());
+    EXPECT_EQ(library->Popup(0)->Nodes()[0].record->commandId, 30006);
+
+    auto plain = Resource(kMainMenuResource);
+    DescribeRegistered(*plain, D::None, kMainMenuResource, -1, BuiltInResources(), FakeMeasure());
+    EXPECT_FALSE(plain->Popup(0)->Nodes()[0].record);
+}
+
 TEST(DescribeToolbar, ImagesMatchByCommandOverTwoStrips) {
     auto toolbar = Build(
         {u"Arrow=2700", u"-", u"Class=3052", u"Unknown=9", u"Last=3058", u"Zoom>", u"x=1", u"<"});

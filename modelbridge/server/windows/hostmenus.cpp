@@ -6,6 +6,7 @@
 
 #include "comedge.h"
 #include "comptr.h"
+#include "handlemenu.h"
 #include "hostprovider.h"
 #include "interfaces.h"
 
@@ -21,8 +22,10 @@ class OwnedMenu {
 public:
     explicit OwnedMenu(HMENU menu) : menu_(menu) {}
     ~OwnedMenu() {
-        if (menu_)
+        if (menu_) {
+            ui::FreeRecords(menu_);
             DestroyMenu(menu_);
+        }
     }
     OwnedMenu(const OwnedMenu&) = delete;
     OwnedMenu& operator=(const OwnedMenu&) = delete;
@@ -60,6 +63,20 @@ HRESULT Append(HMENU menu, const MenuEntry& entry) {
     return done ? S_OK : LastError();
 }
 
+// A menu built from entries: a bar when every entry is a pop-up, else a pop-up menu.
+HMENU Build(const std::vector<MenuEntry>& entries) {
+    bool bar = !entries.empty();
+    for (const MenuEntry& entry : entries)
+        bar = bar && entry.IsPopup();
+    OwnedMenu menu(bar ? CreateMenu() : CreatePopupMenu());
+    if (!menu.Get())
+        return nullptr;
+    for (const MenuEntry& entry : entries)
+        if (FAILED(Append(menu.Get(), entry)))
+            return nullptr;
+    return menu.Release();
+}
+
 class MenuService final : public automation::HostMenuService {
 public:
     MenuService(ComPtr<IKFPMenuRegistration> registration, HINSTANCE resources)
@@ -71,7 +88,8 @@ public:
         std::wstring idText(menuId.begin(), menuId.end());
         if (FAILED(IIDFromString(idText.c_str(), &id)))
             return E_INVALIDARG;
-        OwnedMenu loaded(LoadMenuW(resources_, MAKEINTRESOURCEW(menu.resource)));
+        OwnedMenu loaded(menu.resource ? LoadMenuW(resources_, MAKEINTRESOURCEW(menu.resource))
+                                       : Build(menu.bar));
         if (!loaded.Get())
             return LastError();
         if (!menu.appended.empty()) {
@@ -81,6 +99,14 @@ public:
             for (const MenuEntry& item : menu.appended)
                 if (HRESULT hr = Append(first, item); FAILED(hr))
                     return hr;
+        }
+        if (menu.description != automation::PluginMenu::Description::None) {
+            // The strips' image lists live as long as `tables`, the rendered bitmaps go with
+            // the records.
+            ui::ModuleResources tables(resources_);
+            ui::HandleMenu handle(loaded.Get(), &tables);
+            ui::DescribeRegistered(handle, menu.description, menu.table, menu.secondTable, tables,
+                                   ui::ScreenMeasure());
         }
         HRESULT hr = registration_->RegisterMenu(resources_, loaded.Get(), id, 0);
         if (SUCCEEDED(hr))

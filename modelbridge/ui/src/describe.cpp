@@ -116,4 +116,28 @@ void DescribeToolbar(Menu& menu, std::int32_t id, std::int32_t secondId,
         });
 }
 
+void DescribeRegistered(Menu& menu, automation::PluginMenu::Description description,
+                        std::int32_t id, std::int32_t secondId, const MenuResources& resources,
+                        const TextMeasure& measure) {
+    using Description = automation::PluginMenu::Description;
+    if (description == Description::None)
+        return;
+    if (description == Description::Toolbar) {
+        DescribeToolbar(menu, id, secondId, resources, measure);
+        return;
+    }
+    const DescribeMode mode =
+        description == Description::TopLevel ? DescribeMode::TopLevel : DescribeMode::Nested;
+    bool bar = menu.Count() > 0;
+    for (int i = 0, n = menu.Count(); i < n && bar; ++i)
+        bar = menu.Item(i).type == ItemType::Popup;
+    if (!bar) {
+        DescribeMenu(menu, id, mode, resources, measure);
+        return;
+    }
+    for (int i = 0, n = menu.Count(); i < n; ++i)
+        if (Menu* popup = menu.Submenu(i))
+            DescribeMenu(*popup, id, mode, resources, measure);
+}
+
 } // namespace kf::model::ui

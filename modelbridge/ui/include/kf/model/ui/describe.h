@@ -67,6 +67,13 @@ void DescribeMenu(Menu& menu, std::int32_t id, DescribeMode mode, const MenuReso
 void DescribeToolbar(Menu& menu, std::int32_t id, std::int32_t secondId,
                      const MenuResources& resources, const TextMeasure& measure);
 
+// Describes a menu as the plug-in registers it with the host: a menu bar (every item a
+// pop-up, as a menu resource loads) has each pop-up described as the menu the host shows;
+// any other menu, and every toolbar, is described itself.
+void DescribeRegistered(Menu& menu, automation::PluginMenu::Description description,
+                        std::int32_t id, std::int32_t secondId, const MenuResources& resources,
+                        const TextMeasure& measure);
+
 // The flags and key of the first entry of the table with that command number; false when none.
 bool FindAccelerator(const std::vector<Accelerator>* table, std::int32_t command,
                      Accelerator& found);
