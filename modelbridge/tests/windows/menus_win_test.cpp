@@ -42,7 +42,9 @@ SIZE BitmapSize(HGDIOBJ bitmap) {
 class Menus : public testing::Test {
 protected:
     void SetUp() override {
-        module_ = LoadLibraryW(WinePath(KF_MODELBRIDGE_DLL).c_str());
+        // pluginhost.dll, imported at load time, lies beside the plug-in.
+        module_ = LoadLibraryExW(WinePath(KF_MODELBRIDGE_DLL).c_str(), nullptr,
+                                 LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_TRUE(module_);
     }
     void TearDown() override { FreeLibrary(module_); }

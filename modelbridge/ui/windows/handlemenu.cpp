@@ -194,14 +194,26 @@ ModuleResources::Strip* ModuleResources::Load(std::int32_t id) const {
     HGLOBAL data = found ? LoadResource(module_, found) : nullptr;
     const auto* words = data ? static_cast<const WORD*>(LockResource(data)) : nullptr;
     const DWORD size = found ? SizeofResource(module_, found) : 0;
-    // version, image width, image height, count, then the command numbers.
-    if (words && size >= 8 && words[0] == 1 && size >= 8u + 2u * words[3]) {
+    // Two layouts of a toolbar resource: words (version 1, image width, image height, count,
+    // the command numbers) as Microsoft's compiler writes it, or double words (image width,
+    // image height, count, the command numbers) as windres writes it.
+    if (words && size >= 8 && words[0] == 1 && size == 8u + 2u * words[3]) {
         strip = std::make_unique<Strip>();
         strip->width = words[1];
         strip->height = words[2];
         for (WORD i = 0; i < words[3]; ++i)
             if (words[4 + i] != 0)
                 strip->commands.push_back(words[4 + i]);
+    } else if (const auto* dwords = reinterpret_cast<const DWORD*>(words);
+               words && size >= 12 && dwords[2] <= 0xFFFF && size == 12u + 4u * dwords[2]) {
+        strip = std::make_unique<Strip>();
+        strip->width = static_cast<int>(dwords[0]);
+        strip->height = static_cast<int>(dwords[1]);
+        for (DWORD i = 0; i < dwords[2]; ++i)
+            if (dwords[3 + i] != 0)
+                strip->commands.push_back(static_cast<std::int32_t>(dwords[3 + i]));
+    }
+    if (strip) {
         HIMAGELIST list = ImageList_LoadImageW(module_, MAKEINTRESOURCEW(id), strip->width, 0,
                                                kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION);
         if (list)
