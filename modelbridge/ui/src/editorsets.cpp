@@ -154,6 +154,30 @@ void KindToolbar(Builder& build, const EditorSetInput& input, EditorSet& set) {
     build.Toolbar(built, kKindToolStrip, -1, kKindTools);
 }
 
+// The layout adapter through automation; a failing call gives nothing.
+class AdapterLayout final : public ToolLayout {
+public:
+    explicit AdapterLayout(const automation::ObjectRef& adapter) : adapter_(adapter) {}
+    bool EnumerateMenus(std::u16string_view name, std::u16string& xml) override {
+        return Ask(u"EnumerateMenus", name, xml);
+    }
+    bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) override {
+        return Ask(u"EnumerateToolbars", name, xml);
+    }
+
+private:
+    bool Ask(std::u16string_view member, std::u16string_view name, std::u16string& xml) {
+        try {
+            xml = automation::Call(adapter_, member, {automation::Value(std::u16string(name))})
+                      .AsString();
+            return true;
+        } catch (const automation::AutomationError&) {
+            return false;
+        }
+    }
+    const automation::ObjectRef& adapter_;
+};
+
 } // namespace
 
 std::u16string EditorMenuId(int place) {
@@ -230,6 +254,19 @@ EditorSet BuildEditorSet(const EditorSetInput& input, ToolLayout& layout) {
         break;
     }
     return set;
+}
+
+automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input,
+                                   std::unique_ptr<automation::HostMenuService>& set,
+                                   std::vector<KindTool>& kindTools) {
+    if (!service.Active())
+        return automation::kUnexpected;
+    if (!service.LayoutAdapter())
+        return automation::kFail;
+    AdapterLayout layout(service.LayoutAdapter());
+    EditorSet built = BuildEditorSet(input, layout);
+    kindTools = built.kindTools;
+    return HandOverEditorSet(service.Host(), built, set);
 }
 
 automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorSet& set,
