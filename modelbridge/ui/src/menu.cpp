@@ -26,6 +26,11 @@ std::vector<MenuEntry> TreeMenu::ToEntries() const {
         MenuEntry entry{node.item.command, node.item.caption, {}};
         if (node.submenu)
             entry.items = node.submenu->ToEntries();
+        if (const auto& r = node.record)
+            entry.record =
+                automation::MenuRecord{r->kind,           r->commandId,       r->acceleratorFlags,
+                                       r->acceleratorKey, r->image.Present(), r->dropDownStyle,
+                                       r->caption};
         out.push_back(std::move(entry));
     }
     return out;

@@ -41,6 +41,24 @@ HostServices::MenuItem Describe(HMENU menu, int pos) {
     if (auto* r = RecordOf(mi)) {
         item.command = r->commandId;
         item.caption = Text(r->caption);
+        HostServices::MenuItemRecord record;
+        record.kind = r->kind;
+        record.commandId = r->commandId;
+        record.acceleratorFlags = r->acceleratorFlags;
+        record.acceleratorKey = r->acceleratorKey;
+        if (r->image) {
+            BITMAP bitmap{};
+            record.image = true;
+            if (GetObjectW(LongToHandle(static_cast<LONG>(r->image)), sizeof bitmap, &bitmap)) {
+                record.imageWidth = bitmap.bmWidth;
+                record.imageHeight = bitmap.bmHeight;
+            }
+        }
+        if (r->kind == 1)
+            record.dropDownWidth = r->dropDownWidth;
+        record.dropDownStyle = r->dropDownStyle;
+        record.caption = item.caption;
+        item.record = std::move(record);
     } else if (!(mi.fType & (MFT_SEPARATOR | MFT_BITMAP))) {
         item.command = static_cast<std::int32_t>(mi.wID);
         std::wstring w(text);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,12 +72,28 @@ public:
                                   std::u16string_view location, std::int32_t& result) = 0;
 };
 
+// The description record an item carries to the host once the plug-in described it, as far
+// as it does not depend on the screen: the image is only present or not, the drop-down's
+// width is left out.
+struct MenuRecord {
+    std::int32_t kind = 0; // 0 command, 1 drop-down list
+    std::int32_t commandId = 0;
+    std::uint16_t acceleratorFlags = 0;
+    std::uint16_t acceleratorKey = 0;
+    bool image = false;
+    std::int32_t dropDownStyle = 0;
+    std::u16string caption = {};
+
+    friend bool operator==(const MenuRecord&, const MenuRecord&) = default;
+};
+
 // One item of a menu: a command (number and caption), a separator (number 0, no caption, no
-// items) or a pop-up (its items).
+// items) or a pop-up (its items), with its record once described.
 struct MenuEntry {
     std::int32_t command = 0;
     std::u16string caption;
     std::vector<MenuEntry> items;
+    std::optional<MenuRecord> record = std::nullopt;
     bool IsPopup() const { return !items.empty(); }
 
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
