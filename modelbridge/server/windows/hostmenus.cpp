@@ -63,20 +63,6 @@ HRESULT Append(HMENU menu, const MenuEntry& entry) {
     return done ? S_OK : LastError();
 }
 
-// A menu built from entries: a bar when every entry is a pop-up, else a pop-up menu.
-HMENU Build(const std::vector<MenuEntry>& entries) {
-    bool bar = !entries.empty();
-    for (const MenuEntry& entry : entries)
-        bar = bar && entry.IsPopup();
-    OwnedMenu menu(bar ? CreateMenu() : CreatePopupMenu());
-    if (!menu.Get())
-        return nullptr;
-    for (const MenuEntry& entry : entries)
-        if (FAILED(Append(menu.Get(), entry)))
-            return nullptr;
-    return menu.Release();
-}
-
 class MenuService final : public automation::HostMenuService {
 public:
     MenuService(ComPtr<IKFPMenuRegistration> registration, HINSTANCE resources)
@@ -89,7 +75,7 @@ public:
         if (FAILED(IIDFromString(idText.c_str(), &id)))
             return E_INVALIDARG;
         OwnedMenu loaded(menu.resource ? LoadMenuW(resources_, MAKEINTRESOURCEW(menu.resource))
-                                       : Build(menu.bar));
+                                       : ui::BuildMenu(menu.bar));
         if (!loaded.Get())
             return LastError();
         if (!menu.appended.empty()) {

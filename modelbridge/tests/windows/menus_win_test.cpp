@@ -7,8 +7,12 @@
 
 #include <vector>
 
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include "KFGenericPlugin.h"
+#include "customtools.h"
 #include "handlemenu.h"
+#include "kf/draftora/layout.h"
 #include "kf/model/ui/describe.h"
 #include "kf/model/ui/editorsets.h"
 #include "kf/wintest/process.h"
@@ -18,6 +22,28 @@ namespace {
 
 using kf::wintest::WinePath;
 using Description = automation::PluginMenu::Description;
+
+class XercesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { xercesc::XMLPlatformUtils::Initialize(); }
+    void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
+};
+const auto* const kXerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
+
+// The tool stand-in's built-in description, answered as its layout adapter answers.
+class BuiltInLayout final : public ToolLayout {
+public:
+    bool EnumerateMenus(std::u16string_view name, std::u16string& xml) override {
+        xml = draftora::LayoutDescription(draftora::kDefaultLayout, draftora::LayoutPart::Menus,
+                                          name);
+        return true;
+    }
+    bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) override {
+        xml = draftora::LayoutDescription(draftora::kDefaultLayout, draftora::LayoutPart::ToolBars,
+                                          name);
+        return true;
+    }
+};
 
 KFPMenuItemRecord* RecordAt(HMENU menu, int position) {
     MENUITEMINFOW mi{};
@@ -161,6 +187,104 @@ TEST_F(Menus, RoundsLeaveNothingBehind) {
     }
     const auto after = probe();
     EXPECT_LT(after > before ? after - before : 0, 64u);
+}
+
+// The described menu of a set's entry, as the plug-in's edge registers it.
+HMENU DescribedEntry(HMODULE module, const EditorEntry& entry) {
+    const automation::PluginMenu& m = entry.menu;
+    HMENU menu = m.resource ? LoadMenuW(module, MAKEINTRESOURCEW(m.resource)) : BuildMenu(m.bar);
+    if (!menu)
+        return nullptr;
+    ModuleResources tables(module);
+    HandleMenu handle(menu, &tables);
+    DescribeRegistered(handle, m.description, m.table, m.secondTable, tables, ScreenMeasure());
+    return menu;
+}
+
+// The record of the item with that command number, at any depth.
+const KFPMenuItemRecord* FindRecord(HMENU menu, std::int32_t command) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i))
+            if (const KFPMenuItemRecord* r = FindRecord(sub, command))
+                return r;
+        if (const KFPMenuItemRecord* r = RecordAt(menu, i); r && r->commandId == command)
+            return r;
+    }
+    return nullptr;
+}
+
+TEST_F(Menus, EditorSetsCarryTheirShortcutsAndImages) {
+    BuiltInLayout layout;
+    struct Case {
+        EditorKind kind;
+        std::int32_t diagramClass;
+        std::size_t entries;
+        // A command of the set, the size of its image (0: none) and its shortcut key.
+        std::int32_t command;
+        int imageHeight;
+        WORD key;
+    } cases[] = {
+        {EditorKind::ObjectDiagram, 0, 12, 3052, 16, 0},  // palette with 10113
+        {EditorKind::ObjectDiagram, 0, 12, 110, 0, 'C'},  // "&Edit" with 10105
+        {EditorKind::ObjectDiagram, 0, 12, 31004, 16, 0}, // kind tools with 10114
+        {EditorKind::ObjectReport, 0, 8, 2400, 0, 'W'},   // "&Report" with 10108
+        {EditorKind::ObjectReport, 0, 8, 45001, 15, 0},   // "Report" toolbar with 10122
+        {EditorKind::PhysicalModel, kPhysicalDiagramClass, 11, 3240, 15, 0},
+        {EditorKind::PhysicalModel, kPhysicalDiagramClass, 11, 3500, 0, 0},
+        {EditorKind::PhysicalModel, 0x18112062, 11, 3500, 15, 0},
+        {EditorKind::PhysicalModel, 0x18112062, 11, 3240, 0, 0},
+        {EditorKind::PhysicalModel, 0x18112062, 11, 30068, 0, 'R'}, // "&Database" with 10118
+    };
+    for (const Case& c : cases) {
+        const EditorSet set = BuildEditorSet({c.kind, {10, 1056}, c.diagramClass, {}}, layout);
+        EXPECT_EQ(set.entries.size(), c.entries);
+        const KFPMenuItemRecord* found = nullptr;
+        std::vector<HMENU> menus;
+        for (const EditorEntry& entry : set.entries) {
+            HMENU menu = DescribedEntry(module_, entry);
+            ASSERT_TRUE(menu);
+            menus.push_back(menu);
+            if (!found)
+                found = FindRecord(menu, c.command);
+        }
+        ASSERT_NE(found, nullptr) << c.command;
+        EXPECT_EQ(found->acceleratorKey, c.key) << c.command;
+        if (c.imageHeight) {
+            ASSERT_NE(found->image, 0u) << c.command;
+            EXPECT_EQ(BitmapSize(ImageOf(*found)).cy, c.imageHeight) << c.command;
+        } else {
+            EXPECT_EQ(found->image, 0u) << c.command;
+        }
+        for (HMENU menu : menus)
+            Free(menu);
+    }
+}
+
+TEST_F(Menus, KindToolNumbersComeFromTheToolsCustomTools) {
+    const wchar_t* path = L"SOFTWARE\\Draftora\\10\\General\\CustomTools";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const DWORD window = 40001;
+    RegSetValueExW(key, L"Window", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&window),
+                   sizeof window);
+    const wchar_t function[] = L"40002";
+    RegSetValueExW(key, L"function", 0, REG_SZ, reinterpret_cast<const BYTE*>(function),
+                   sizeof function);
+    const BYTE binary[] = {1, 2};
+    RegSetValueExW(key, L"structure", 0, REG_BINARY, binary, sizeof binary);
+    RegCloseKey(key);
+
+    const auto tools = KindToolNumbers(ReadCustomTools(u"SOFTWARE\\Draftora\\10\\"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Draftora\\10\\General");
+    EXPECT_EQ(tools, (std::vector<KindTool>{{u"application", 31002},
+                                            {u"window", 40001},
+                                            {u"userObject", 31004},
+                                            {u"function", 40002},
+                                            {u"structure", 31000},
+                                            {u"proxyObject", 31001}}));
+    EXPECT_TRUE(KindToolNumbers(ReadCustomTools(u"SOFTWARE\\Nowhere\\")).size() == 6);
 }
 
 } // namespace

@@ -6,18 +6,22 @@ using automation::MenuEntry;
 
 std::unique_ptr<TreeMenu> TreeMenu::FromEntries(const std::vector<MenuEntry>& entries) {
     auto menu = std::make_unique<TreeMenu>();
+    AppendEntries(*menu, entries);
+    return menu;
+}
+
+void AppendEntries(Menu& menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
-        const int end = menu->Count();
+        const int end = menu.Count();
         if (entry.IsPopup()) {
-            auto sub = FromEntries(entry.items);
-            menu->nodes_.push_back({{ItemType::Popup, 0, entry.caption}, std::move(sub), {}});
+            if (Menu* sub = menu.InsertPopup(end, entry.caption))
+                AppendEntries(*sub, entry.items);
         } else if (entry.command == 0 && entry.caption.empty()) {
-            menu->InsertSeparator(end);
+            menu.InsertSeparator(end);
         } else {
-            menu->InsertCommand(end, entry.command, entry.caption);
+            menu.InsertCommand(end, entry.command, entry.caption);
         }
     }
-    return menu;
 }
 
 std::vector<MenuEntry> TreeMenu::ToEntries() const {

@@ -265,6 +265,22 @@ int ScreenMeasure::ScrollBarWidth() const {
     return GetSystemMetrics(SM_CXVSCROLL);
 }
 
+HMENU BuildMenu(const std::vector<automation::MenuEntry>& entries) {
+    bool bar = !entries.empty();
+    for (const automation::MenuEntry& entry : entries)
+        bar = bar && entry.IsPopup();
+    HMENU menu = bar ? CreateMenu() : CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    HandleMenu handle(menu, nullptr);
+    AppendEntries(handle, entries);
+    if (handle.Count() != static_cast<int>(entries.size())) {
+        DestroyMenu(menu);
+        return nullptr;
+    }
+    return menu;
+}
+
 void FreeRecords(HMENU menu) {
     for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
         MENUITEMINFOW mi{};

@@ -77,6 +77,10 @@ public:
     int ScrollBarWidth() const override;
 };
 
+// A new menu of the contract's entries: a menu bar when every entry is a pop-up, else a
+// pop-up menu. Null when it could not be made.
+HMENU BuildMenu(const std::vector<automation::MenuEntry>& entries);
+
 // Frees the records of a menu and its submenus the way the host does (for a menu the plug-in
 // described but could not hand over).
 void FreeRecords(HMENU menu);

@@ -107,6 +107,10 @@ private:
     std::vector<Node> nodes_;
 };
 
+// Appends the contract's entries to a menu (a separator is an entry without number and
+// caption, a pop-up one with items).
+void AppendEntries(Menu& menu, const std::vector<automation::MenuEntry>& entries);
+
 // The position of the first item with that caption (exact), or -1.
 int FindCaption(const Menu& menu, std::u16string_view caption);
 // The position of the first item with that command number, or -1.
