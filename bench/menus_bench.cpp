@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include "kf/automation/automation.h"
 #include "kf/kfhost/runplatform.h"
 #include "kf/model/ui/describinghost.h"
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
                 kf::automation::Get(application, u"ExternalClientAdapter").AsObject(),
                 u"ExternalLayoutManagerAdapter")
                 .AsObject());
+        // The parser library of this program (under Wine the plug-in's is its own).
+        xercesc::XMLPlatformUtils::Initialize();
         kf::pluginhost::Transcript quiet;
         kf::pluginhost::HostServices editorHost(quiet);
         kf::pluginhost::MemoryPluginHost memory(editorHost, [] { return ObjectRef(); });
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
         });
         std::printf("  the diagram editor's set: %zu menus and toolbars\n", entries);
         report("diagram editor's set: the tool's XML parsed, described, handed over", set, 40);
+        xercesc::XMLPlatformUtils::Terminate();
         plugin.Terminate();
     }
     fs::current_path(work.parent_path());
