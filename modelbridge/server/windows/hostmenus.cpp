@@ -6,6 +6,7 @@
 
 #include "comedge.h"
 #include "comptr.h"
+#include "handlemenu.h"
 #include "hostprovider.h"
 #include "interfaces.h"
 
@@ -21,8 +22,10 @@ class OwnedMenu {
 public:
     explicit OwnedMenu(HMENU menu) : menu_(menu) {}
     ~OwnedMenu() {
-        if (menu_)
+        if (menu_) {
+            ui::FreeRecords(menu_);
             DestroyMenu(menu_);
+        }
     }
     OwnedMenu(const OwnedMenu&) = delete;
     OwnedMenu& operator=(const OwnedMenu&) = delete;
@@ -71,7 +74,8 @@ public:
         std::wstring idText(menuId.begin(), menuId.end());
         if (FAILED(IIDFromString(idText.c_str(), &id)))
             return E_INVALIDARG;
-        OwnedMenu loaded(LoadMenuW(resources_, MAKEINTRESOURCEW(menu.resource)));
+        OwnedMenu loaded(menu.resource ? LoadMenuW(resources_, MAKEINTRESOURCEW(menu.resource))
+                                       : ui::BuildMenu(menu.bar));
         if (!loaded.Get())
             return LastError();
         if (!menu.appended.empty()) {
@@ -81,6 +85,14 @@ public:
             for (const MenuEntry& item : menu.appended)
                 if (HRESULT hr = Append(first, item); FAILED(hr))
                     return hr;
+        }
+        if (menu.description != automation::PluginMenu::Description::None) {
+            // The strips' image lists live as long as `tables`, the rendered bitmaps go with
+            // the records.
+            ui::ModuleResources tables(resources_);
+            ui::HandleMenu handle(loaded.Get(), &tables);
+            ui::DescribeRegistered(handle, menu.description, menu.table, menu.secondTable, tables,
+                                   ui::ScreenMeasure());
         }
         HRESULT hr = registration_->RegisterMenu(resources_, loaded.Get(), id, 0);
         if (SUCCEEDED(hr))

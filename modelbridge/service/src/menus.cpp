@@ -45,8 +45,13 @@ Status HandOver(PluginHost& host, std::span<const Registration> menus,
 Status Service::GetMainMenu(std::unique_ptr<automation::HostMenuService>& set) {
     if (const Status status = CheckActive(); automation::Failed(status))
         return status;
-    const Registration menus[] = {{MenuResource(kMainMenuResource), kMainMenuId},
-                                  {MenuResource(kRepositoryMenuResource), kRepositoryMenuId}};
+    Registration menus[] = {{MenuResource(kMainMenuResource), kMainMenuId},
+                            {MenuResource(kRepositoryMenuResource), kRepositoryMenuId}};
+    // Both sit in the IDE's menu bar: described with images.
+    for (Registration& r : menus) {
+        r.menu.description = PluginMenu::Description::TopLevel;
+        r.menu.table = r.menu.resource;
+    }
     return HandOver(host_, menus, set);
 }
 
@@ -70,6 +75,9 @@ Status Service::GetContextMenu(std::u16string_view menuName,
     } else {
         return kFail;
     }
+    // A context menu: described with its shortcuts.
+    menu.menu.description = PluginMenu::Description::Nested;
+    menu.menu.table = menu.menu.resource;
     return HandOver(host_, std::span(&menu, 1), set);
 }
 

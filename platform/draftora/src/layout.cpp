@@ -24,6 +24,80 @@ const std::string_view kDefaultLayout = R"xml(<Layout>
     <Command Caption="&amp;Disconnect" StaticID="60051:RepositoryDisconnect" DynamicID="RepositoryDisconnect" Enabled="0" Checked="0"/>
     <Command Caption="Chec&amp;k Model... F4" StaticID="2601" DynamicID="CheckModel" Enabled="1" Checked="0"/>
   </Popup>
+  <Popup Caption="&amp;Edit">
+    <Command Caption="&amp;Undo Ctrl+Z" StaticID="107:EditUndo" DynamicID="EditUndo" Enabled="1" Checked="0"/>
+    <Separator/>
+    <Command Caption="Cu&amp;t Ctrl+X" StaticID="109:EditCut" DynamicID="EditCut" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Copy Ctrl+C" StaticID="110:EditCopy" DynamicID="EditCopy" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Paste Ctrl+V" StaticID="111:EditPaste" DynamicID="EditPaste" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Delete Del" StaticID="115:EditDelete" DynamicID="EditDelete" Enabled="1" Checked="0"/>
+    <Command Caption="Select &amp;All Ctrl+A" StaticID="114:EditSelectAll" DynamicID="EditSelectAll" Enabled="1" Checked="0"/>
+  </Popup>
+  <Popup Caption="&amp;View">
+    <Command Caption="&amp;Used Pages F10" StaticID="2517:ViewUsedPages" DynamicID="ViewUsedPages" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Current Page Ctrl+F10" StaticID="2518:ViewCurrentPage" DynamicID="ViewCurrentPage" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Refresh F5" StaticID="2531:ViewRefresh" DynamicID="ViewRefresh" Enabled="1" Checked="0"/>
+    <Command Caption="Grid" StaticID="2541:ViewGrid" DynamicID="ViewGrid" Enabled="1" Checked="0"/>
+    <Command Caption="Rulers" StaticID="2542:ViewRulers" DynamicID="ViewRulers" Enabled="1" Checked="0"/>
+    <Command Caption="Ports" StaticID="2543:ViewPorts" DynamicID="ViewPorts" Enabled="1" Checked="0"/>
+    <Separator/>
+    <Command Caption="&amp;Toolbars..." StaticID="2550:ViewToolbars" DynamicID="ViewToolbars" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Properties Alt+Enter" StaticID="118:ViewProperties" DynamicID="ViewProperties" Enabled="1" Checked="0"/>
+  </Popup>
+  <Popup Caption="&amp;Model">
+    <Command Caption="&amp;Extended Attributes... Ctrl+E" StaticID="2203:ModelAttributes" DynamicID="ModelAttributes" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Classes..." StaticID="2204:ModelClasses" DynamicID="ModelClasses" Enabled="1" Checked="0"/>
+  </Popup>
+  <Popup Caption="&amp;Symbol">
+    <Command Caption="&amp;Format... Ctrl+T" StaticID="2300:SymbolFormat" DynamicID="SymbolFormat" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Align" StaticID="2301:SymbolAlign" DynamicID="SymbolAlign" Enabled="1" Checked="0"/>
+  </Popup>
+  <Popup Caption="L&amp;anguage">
+    <Command Caption="&amp;Edit Current Language" StaticID="3000:LanguageEdit" DynamicID="LanguageEdit" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Generate Code... Ctrl+G" StaticID="3007:LanguageGenerate" DynamicID="LanguageGenerate" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Reverse Engineer" StaticID="3008:LanguageReverse" DynamicID="LanguageReverse" Enabled="1" Checked="0"/>
+  </Popup>
+  <Popup Caption="&amp;Report">
+    <Command Caption="&amp;Print Report Ctrl+W" StaticID="2400:ReportPrint" DynamicID="ReportPrint" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Move Up Ctrl+Up" StaticID="2336:ReportUp" DynamicID="ReportUp" Enabled="1" Checked="0"/>
+  </Popup>
+  <Popup Caption="&amp;Database">
+    <Command Caption="&amp;Generate Database... Ctrl+G" StaticID="30066:DatabaseGenerate" DynamicID="DatabaseGenerate" Enabled="1" Checked="0"/>
+    <Command Caption="&amp;Reverse Database... Ctrl+R" StaticID="30068:DatabaseReverse" DynamicID="DatabaseReverse" Enabled="1" Checked="0"/>
+  </Popup>
+  <ToolBar Caption="Standard">
+    <Command Caption="New" StaticID="50:StandardNew" DynamicID="StandardNew" Enabled="1" Checked="0"/>
+    <Command Caption="Open" StaticID="51:StandardOpen" DynamicID="StandardOpen" Enabled="1" Checked="0"/>
+    <Separator/>
+    <Command Caption="Print" StaticID="105:StandardPrint" DynamicID="StandardPrint" Enabled="1" Checked="0"/>
+    <Command Caption="Copy" StaticID="110:StandardCopy" DynamicID="StandardCopy" Enabled="1" Checked="0"/>
+  </ToolBar>
+  <ToolBar Caption="Diagram">
+    <Command Caption="Attributes" StaticID="2203:DiagramAttributes" DynamicID="DiagramAttributes" Enabled="1" Checked="0"/>
+    <Command Caption="Check Model" StaticID="2601:DiagramCheck" DynamicID="DiagramCheck" Enabled="1" Checked="0"/>
+    <Popup Caption="Zoom">
+      <Command Caption="100%" StaticID="2529:Zoom100" DynamicID="Zoom100" Enabled="1" Checked="0"/>
+      <Command Caption="Fit to Page" StaticID="2530:ZoomFit" DynamicID="ZoomFit" Enabled="1" Checked="0"/>
+    </Popup>
+  </ToolBar>
+  <ToolBar Caption="Report">
+    <Command Caption="Preview" StaticID="104:ReportPreview" DynamicID="ReportPreview" Enabled="1" Checked="0"/>
+    <Command Caption="Section" StaticID="45001:ReportSection" DynamicID="ReportSection" Enabled="1" Checked="0"/>
+  </ToolBar>
+  <ToolBar Caption="Palette">
+    <Command Caption="Pointer" StaticID="2700:PalettePointer" DynamicID="PalettePointer" Enabled="1" Checked="0"/>
+    <Command Caption="Class" StaticID="3052:PaletteClass" DynamicID="PaletteClass" Enabled="1" Checked="0"/>
+    <Command Caption="Table" StaticID="3240:PaletteTable" DynamicID="PaletteTable" Enabled="1" Checked="0"/>
+    <Command Caption="View" StaticID="3500:PaletteView" DynamicID="PaletteView" Enabled="1" Checked="0"/>
+  </ToolBar>
+  <ToolBar Caption="Kestrelforge">
+    <Command Caption="application" StaticID="31002:KindApplication" DynamicID="KindApplication" Enabled="1" Checked="0"/>
+    <Command Caption="window" StaticID="31003:KindWindow" DynamicID="KindWindow" Enabled="1" Checked="0"/>
+    <Command Caption="userObject" StaticID="31004:KindUserObject" DynamicID="KindUserObject" Enabled="1" Checked="0"/>
+    <Command Caption="function" StaticID="31005:KindFunction" DynamicID="KindFunction" Enabled="1" Checked="0"/>
+    <Command Caption="structure" StaticID="31000:KindStructure" DynamicID="KindStructure" Enabled="1" Checked="0"/>
+    <Command Caption="proxyObject" StaticID="31001:KindProxyObject" DynamicID="KindProxyObject" Enabled="1" Checked="0"/>
+  </ToolBar>
   <ToolBar Caption="View">
     <Command Caption="Browser" StaticID="2517:ViewBrowser" DynamicID="ViewBrowser" Enabled="1" Checked="1"/>
     <Command Caption="Output" StaticID="2518:ViewOutput" DynamicID="ViewOutput" Enabled="1" Checked="0"/>

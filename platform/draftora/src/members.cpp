@@ -33,11 +33,22 @@ Value Obj(const NodeRef& n) {
     return Value(ObjectRef(n));
 }
 
+// A diagram of another model kind (a physical data model's) names its class in the model
+// file's field Class; it is still a diagram.
+std::int32_t OwnClass(const Node& n) {
+    if (n.kind() == Kind::Diagram)
+        if (const Value c = n.Field(u"Class");
+            c.kind() == Value::Kind::Int || c.kind() == Value::Kind::UInt)
+            return c.AsInt();
+    return ClassNumber(n.kind());
+}
 InvokeResult ClassKind(Node& n, InvokeKind, Args) {
-    return Ok(Value(ClassNumber(n.kind())));
+    return Ok(Value(OwnClass(n)));
 }
 InvokeResult IsKindOf(Node& n, InvokeKind, Args a) {
-    return Ok(Value(ClassNumber(n.kind()) != 0 && Arg(a, 0).AsInt() == ClassNumber(n.kind())));
+    const std::int32_t asked = Arg(a, 0).AsInt();
+    const std::int32_t base = ClassNumber(n.kind());
+    return Ok(Value(base != 0 && (asked == base || asked == OwnClass(n))));
 }
 InvokeResult GetExt(Node& n, InvokeKind, Args a) {
     return Ok(Value(n.Ext(Arg(a, 0).AsString())));
@@ -112,7 +123,8 @@ InvokeResult CreateModel(Node& n, InvokeKind, Args a) {
     return Ok(Obj(n.tool().CreateModel(Arg(a, 1).AsString())));
 }
 InvokeResult RegistryHome(Node&, InvokeKind, Args) {
-    return Ok(Value(u"SOFTWARE\\Draftora\\10"));
+    // With its trailing backslash, as the tool gives it: callers append subkeys directly.
+    return Ok(Value(u"SOFTWARE\\Draftora\\10\\"));
 }
 InvokeResult ClientAdapter(Node& n, InvokeKind, Args) {
     return Ok(Obj(n.tool().clientAdapter));

@@ -57,6 +57,26 @@ TEST(ModelFile, SaveThenOpenGivesTheSameModel) {
         EXPECT_NE(once.find(key), std::string::npos) << key;
 }
 
+TEST(ModelFile, APhysicalModelsDiagramsNameTheirClass) {
+    Tool tool;
+    // 0xCDE44E20, the physical diagram class, and a diagram of the model's own class.
+    auto model = ReadModel(tool,
+                           "draftora-model 1\nmodel Name=\"Stock\" Code=\"STOCK\"\n"
+                           "  diagram Name=\"Physical_1\" Class=3454291488u\n"
+                           "  package Name=\"Other\" Code=\"other\" id=1\n"
+                           "    diagram Name=\"Plain\"\n",
+                           "stock.pdm");
+    const kf::automation::ObjectRef physical = Get(model, u"DefaultDiagram").AsObject();
+    const std::int32_t physicalClass = static_cast<std::int32_t>(0xCDE44E20u);
+    EXPECT_EQ(Get(physical, u"ClassKind").AsInt(), physicalClass);
+    EXPECT_TRUE(Call(physical, u"IsKindOf", {physicalClass}).AsBool());
+    EXPECT_TRUE(Call(physical, u"IsKindOf", {kf::automation::kDiagramClass}).AsBool());
+    const auto packages = Get(model, u"Packages").AsObject();
+    const auto plain = Get(Get(packages, u"Item", {0}).AsObject(), u"DefaultDiagram").AsObject();
+    EXPECT_FALSE(Call(plain, u"IsKindOf", {physicalClass}).AsBool());
+    EXPECT_EQ(Get(plain, u"ClassKind").AsInt(), kf::automation::kDiagramClass);
+}
+
 TEST(ModelFile, MalformedFilesNameTheFileAndLine) {
     struct Case {
         const char* text;

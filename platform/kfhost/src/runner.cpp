@@ -113,9 +113,13 @@ void Runner::Setting(const Step& s) {
         host_.settings->WriteString(a[1], a[2]);
 }
 
-void Runner::DumpMenus(const std::u16string& menuId) {
-    if (side_)
+void Runner::DumpMenus(const std::u16string& menuId, bool records) {
+    if (side_ && records)
+        side_->DumpMenuRecords(menuId);
+    else if (side_)
         side_->DumpMenus(menuId);
+    else if (records)
+        host_.DumpMenuRecords(menuId);
     else
         host_.DumpMenus(menuId);
 }
@@ -166,17 +170,20 @@ void Runner::Do(const Step& s, const std::string& file) {
         transcript_.Add("host", "QueryCommandState " + Utf8(a[0]) + " " + Utf8(a[1]) + " -> " +
                                     Hr(hr) + " state=" + std::to_string(state));
     } else if (s.verb == "menu") {
-        if (a[0] == u"main") {
-            DumpMenus(MenuId(u"main"));
-            DumpMenus(MenuId(u"repository"));
+        // "menu records <name>" prints the item records instead of the items.
+        const bool records = a.size() == 2;
+        const std::u16string& name = a.back();
+        if (name == u"main") {
+            DumpMenus(MenuId(u"main"), records);
+            DumpMenus(MenuId(u"repository"), records);
         } else {
-            auto hr = Guarded([&] { return plugin_.GetContextMenu(a[0]); });
-            transcript_.Add("host", "GetContextMenu " + QuoteText(a[0]) + " -> " + Hr(hr));
+            auto hr = Guarded([&] { return plugin_.GetContextMenu(name); });
+            transcript_.Add("host", "GetContextMenu " + QuoteText(name) + " -> " + Hr(hr));
             static const std::pair<std::u16string_view, std::u16string_view> kinds[] = {
                 {u"Target", u"target"}, {u"Library", u"library"}, {u"KFObject", u"object"}};
-            for (auto [name, menu] : kinds)
-                if (name == a[0])
-                    DumpMenus(MenuId(menu));
+            for (auto [kind, menu] : kinds)
+                if (kind == name)
+                    DumpMenus(MenuId(menu), records);
         }
     } else if (s.verb == "notify") {
         auto hr = Guarded([&] { return plugin_.Notify(ToInt(a[0]), a[1]); });

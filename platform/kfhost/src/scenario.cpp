@@ -23,7 +23,7 @@ const std::map<std::string, Form>& Forms() {
     static const std::map<std::string, Form> forms = {
         {"command", {1, 2, "command <number> [<location>]"}},
         {"state", {2, 2, "state <menu> <number>"}},
-        {"menu", {1, 1, "menu main|<context menu name>"}},
+        {"menu", {1, 2, "menu [records] main|<context menu name>"}},
         {"notify", {2, 2, "notify <kind> <location>"}},
         {"call", {1, 4, "call <method> [<argument>...]"}},
         {"fixture", {1, 1, "fixture <line of the tool's fixture>"}},
@@ -123,6 +123,8 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
             throw ScenarioError(file, number,
                                 "expected a number, not '" + kf::support::Utf16ToUtf8(s.args[0]) +
                                     "'");
+        if (s.verb == "menu" && s.args.size() == 2 && s.args[0] != u"records")
+            throw ScenarioError(file, number, "expected: menu [records] <name>");
         if (s.verb == "state" && !IsNumber(s.args[1]))
             throw ScenarioError(file, number, "expected a command number");
         if (s.verb == "setting" && s.args[0] != u"dword" && s.args[0] != u"string")

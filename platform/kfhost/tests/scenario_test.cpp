@@ -175,6 +175,9 @@ public:
     void DumpMenus(const std::u16string& menuId) override {
         calls.push_back("dump " + pluginhost::Utf8(menuId));
     }
+    void DumpMenuRecords(const std::u16string& menuId) override {
+        calls.push_back("records " + pluginhost::Utf8(menuId));
+    }
     void FreeMenus() override { calls.push_back("free"); }
     std::vector<std::string> calls;
 };

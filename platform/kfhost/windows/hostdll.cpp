@@ -20,8 +20,8 @@ std::wstring W(const std::u16string& s) {
 
 class DllHostSide final : public HostSide {
 public:
-    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, FreeFn free)
-        : fixture_(fixture), setting_(setting), dump_(dump), free_(free) {}
+    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, DumpFn records, FreeFn free)
+        : fixture_(fixture), setting_(setting), dump_(dump), records_(records), free_(free) {}
 
     void Fixture(const std::vector<std::u16string>& words) override {
         // Checked here as well, for the same message as in memory; the DLL only says no.
@@ -44,12 +44,14 @@ public:
                                      pluginhost::Utf8(name));
     }
     void DumpMenus(const std::u16string& menuId) override { dump_(W(menuId).c_str()); }
+    void DumpMenuRecords(const std::u16string& menuId) override { records_(W(menuId).c_str()); }
     void FreeMenus() override { free_(); }
 
 private:
     FixtureFn fixture_;
     SettingFn setting_;
     DumpFn dump_;
+    DumpFn records_;
     FreeFn free_;
 };
 
@@ -81,10 +83,11 @@ std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error) {
     auto fixture = Export<FixtureFn>(module, "KFHostFixture", error);
     auto setting = Export<SettingFn>(module, "KFHostSetting", error);
     auto dump = Export<DumpFn>(module, "KFHostDumpMenus", error);
+    auto records = Export<DumpFn>(module, "KFHostDumpMenuRecords", error);
     auto free = Export<FreeFn>(module, "KFHostFreeMenus", error);
     if (!error.empty())
         return nullptr;
-    return std::make_unique<DllHostSide>(fixture, setting, dump, free);
+    return std::make_unique<DllHostSide>(fixture, setting, dump, records, free);
 }
 
 } // namespace kf::kfhost

@@ -123,6 +123,17 @@ private:
 HostServices::MenuItem HostItem(const MenuEntry& entry) {
     HostServices::MenuItem item;
     item.caption = entry.caption;
+    if (const auto& r = entry.record) {
+        HostServices::MenuItemRecord record;
+        record.kind = r->kind;
+        record.commandId = r->commandId;
+        record.acceleratorFlags = r->acceleratorFlags;
+        record.acceleratorKey = r->acceleratorKey;
+        record.image = r->image;
+        record.dropDownStyle = r->dropDownStyle;
+        record.caption = r->caption;
+        item.record = std::move(record);
+    }
     if (entry.IsPopup())
         for (const auto& child : entry.items)
             item.items.push_back(HostItem(child));

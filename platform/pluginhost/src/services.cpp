@@ -1,5 +1,6 @@
 #include "kf/pluginhost/services.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -346,6 +347,51 @@ void HostServices::DumpMenus(const std::u16string& menuId) {
             transcript_.Add("menu", pad + "separator");
         else
             transcript_.Add("menu", pad + std::to_string(m.command) + " " + QuoteText(m.caption));
+        for (const auto& i : m.items)
+            dump(i, depth + 1);
+    };
+    const auto* list = Menus(menuId);
+    if (!list) {
+        transcript_.Add("menu", Utf8(menuId) + " none");
+        return;
+    }
+    for (const auto& m : *list)
+        dump(m, 0);
+}
+
+void HostServices::DumpMenuRecords(const std::u16string& menuId) {
+    auto hex = [](unsigned value, int digits) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+        return std::string(text);
+    };
+    std::function<void(const MenuItem&, int)> dump = [&](const MenuItem& m, int depth) {
+        std::string pad(static_cast<std::size_t>(depth) * 2, ' ');
+        if (depth == 0 && !m.record) {
+            transcript_.Add("menu", pad + "popup " + QuoteText(m.caption));
+        } else if (!m.record) {
+            transcript_.Add("menu",
+                            pad + "bare " + std::to_string(m.command) + " " + QuoteText(m.caption));
+        } else {
+            const MenuItemRecord& r = *m.record;
+            std::string line = pad + "record " + std::to_string(r.kind) + " " +
+                               std::to_string(r.commandId) + " accel=";
+            line += r.acceleratorFlags || r.acceleratorKey
+                        ? hex(r.acceleratorFlags, 2) + "+" + hex(r.acceleratorKey, 2)
+                        : std::string("none");
+            line += " image=";
+            line += !r.image ? std::string("none")
+                    : r.imageWidth == 0
+                        ? std::string("yes")
+                        : std::to_string(r.imageWidth) + "x" + std::to_string(r.imageHeight);
+            if (r.kind == 1) {
+                line += " dropdown=";
+                if (r.dropDownWidth)
+                    line += std::to_string(*r.dropDownWidth) + ",";
+                line += hex(static_cast<unsigned>(r.dropDownStyle), 6);
+            }
+            transcript_.Add("menu", line + " " + QuoteText(r.caption));
+        }
         for (const auto& i : m.items)
             dump(i, depth + 1);
     };

@@ -41,6 +41,24 @@ HostServices::MenuItem Describe(HMENU menu, int pos) {
     if (auto* r = RecordOf(mi)) {
         item.command = r->commandId;
         item.caption = Text(r->caption);
+        HostServices::MenuItemRecord record;
+        record.kind = r->kind;
+        record.commandId = r->commandId;
+        record.acceleratorFlags = r->acceleratorFlags;
+        record.acceleratorKey = r->acceleratorKey;
+        if (r->image) {
+            BITMAP bitmap{};
+            record.image = true;
+            if (GetObjectW(LongToHandle(static_cast<LONG>(r->image)), sizeof bitmap, &bitmap)) {
+                record.imageWidth = bitmap.bmWidth;
+                record.imageHeight = bitmap.bmHeight;
+            }
+        }
+        if (r->kind == 1)
+            record.dropDownWidth = r->dropDownWidth;
+        record.dropDownStyle = r->dropDownStyle;
+        record.caption = item.caption;
+        item.record = std::move(record);
     } else if (!(mi.fType & (MFT_SEPARATOR | MFT_BITMAP))) {
         item.command = static_cast<std::int32_t>(mi.wID);
         std::wstring w(text);
@@ -84,8 +102,10 @@ void FreeRecords(HMENU menu) {
             FreeRecords(mi.hSubMenu);
         if (auto* r = RecordOf(mi)) {
             SysFreeString(r->caption);
+            // The 32-bit field holds a handle's low half; Windows widens 32-bit handles
+            // by sign extension (LongToHandle), so the host does too.
             if (r->image)
-                DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<ULONG_PTR>(r->image)));
+                DeleteObject(LongToHandle(static_cast<LONG>(r->image)));
             CoTaskMemFree(r);
             mi.fMask = MIIM_DATA;
             mi.dwItemData = 0;

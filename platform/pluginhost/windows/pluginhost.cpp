@@ -362,6 +362,15 @@ extern "C" HRESULT __stdcall KFHostDumpMenus(const wchar_t* menuId) {
     return S_OK;
 }
 
+// For the host program: prints the item records of the menus handed over under one menu id.
+extern "C" HRESULT __stdcall KFHostDumpMenuRecords(const wchar_t* menuId) {
+    if (!menuId)
+        return E_POINTER;
+    std::wstring w(menuId);
+    TheHost().Services().DumpMenuRecords(std::u16string(w.begin(), w.end()));
+    return S_OK;
+}
+
 // For the host program: frees every menu handed over, with its item records.
 extern "C" HRESULT __stdcall KFHostFreeMenus() {
     kf::pluginhost::FreeKeptMenus();

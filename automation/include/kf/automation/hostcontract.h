@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,12 +72,28 @@ public:
                                   std::u16string_view location, std::int32_t& result) = 0;
 };
 
+// The description record an item carries to the host once the plug-in described it, as far
+// as it does not depend on the screen: the image is only present or not, the drop-down's
+// width is left out.
+struct MenuRecord {
+    std::int32_t kind = 0; // 0 command, 1 drop-down list
+    std::int32_t commandId = 0;
+    std::uint16_t acceleratorFlags = 0;
+    std::uint16_t acceleratorKey = 0;
+    bool image = false;
+    std::int32_t dropDownStyle = 0;
+    std::u16string caption = {};
+
+    friend bool operator==(const MenuRecord&, const MenuRecord&) = default;
+};
+
 // One item of a menu: a command (number and caption), a separator (number 0, no caption, no
-// items) or a pop-up (its items).
+// items) or a pop-up (its items), with its record once described.
 struct MenuEntry {
     std::int32_t command = 0;
     std::u16string caption;
     std::vector<MenuEntry> items;
+    std::optional<MenuRecord> record = std::nullopt;
     bool IsPopup() const { return !items.empty(); }
 
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
@@ -89,6 +106,16 @@ struct PluginMenu {
     std::vector<MenuEntry> bar;
     // Items the plug-in adds to the first pop-up of the loaded resource.
     std::vector<MenuEntry> appended;
+
+    // How the host's edge describes the items for the host before registering the menu:
+    // not at all, as a nested or context menu (shortcuts), as a top-level menu (images,
+    // drop-downs) or as a toolbar (images matched by command number). `table` is the id of
+    // the accelerator table and bitmap strip, `secondTable` a toolbar's second strip or -1.
+    // A menu of resource 0 is built from `bar` instead of loaded.
+    enum class Description : std::int32_t { None = -1, Nested = 0, TopLevel = 1, Toolbar = 2 };
+    Description description = Description::None;
+    std::int32_t table = 0;
+    std::int32_t secondTable = -1;
 };
 
 // The host's menu service: the plug-in registers menus under the IDE's menu ids, then hands

@@ -70,6 +70,8 @@ public:
     virtual void Setting(const std::u16string& kind, const std::u16string& name,
                          const std::u16string& value) = 0;
     virtual void DumpMenus(const std::u16string& menuId) = 0;
+    // The item records of those menus (`menu records`).
+    virtual void DumpMenuRecords(const std::u16string& menuId) = 0;
     virtual void FreeMenus() = 0;
 };
 
@@ -104,7 +106,7 @@ private:
     void FlushJournal();
     void HostFixture(const std::vector<std::u16string>& words);
     void Setting(const Step& step);
-    void DumpMenus(const std::u16string& menuId);
+    void DumpMenus(const std::u16string& menuId, bool records = false);
     void FreeMenus();
     // Every call into the plug-in goes through here, so queued dialog steps meet its dialogs.
     template <class F> std::int32_t Guarded(F call);

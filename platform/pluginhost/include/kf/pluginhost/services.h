@@ -137,15 +137,33 @@ public:
     void MenuServiceRegister(std::u16string_view menuId, std::int32_t flags);
 
     // Menu service: menus registered per menu id, in order; the host owns and frees them.
+    // An item's description record as the host reads it. The image's size and the
+    // drop-down's width are known only where real bitmaps and a screen exist (0 and none
+    // otherwise).
+    struct MenuItemRecord {
+        std::int32_t kind = 0;
+        std::int32_t commandId = 0;
+        std::uint16_t acceleratorFlags = 0;
+        std::uint16_t acceleratorKey = 0;
+        bool image = false;
+        int imageWidth = 0;
+        int imageHeight = 0;
+        std::optional<std::int32_t> dropDownWidth;
+        std::int32_t dropDownStyle = 0;
+        std::u16string caption;
+    };
     struct MenuItem {
         std::int32_t command = 0; // 0: separator or popup
         std::u16string caption;
         std::vector<MenuItem> items; // popup
+        std::optional<MenuItemRecord> record = std::nullopt;
     };
     void RegisterMenu(const std::u16string& menuId, MenuItem menu);
     const std::vector<MenuItem>* Menus(const std::u16string& menuId) const;
     // Prints the menus of one id into the transcript.
     void DumpMenus(const std::u16string& menuId);
+    // Prints the item records of the menus of one id (`menu records`).
+    void DumpMenuRecords(const std::u16string& menuId);
     void FreeMenus();
 
 private:

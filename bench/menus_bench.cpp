@@ -1,0 +1,160 @@
+// menus_bench [--plugin <module>]
+// What the user waits for when the IDE starts and whenever an editor becomes active: the
+// plug-in's main and repository menus described and handed over (GetMainMenu; 22 images
+// under Wine), and an object-oriented diagram editor's menu set built from the tool's
+// descriptions, described and handed over (8 menus, 4 toolbars). The plug-in is hosted as
+// kfhost hosts it (the module in memory on Linux, the registered plug-in through COM under
+// Wine); the editor set is built over the hosted tool's layout adapter and described with the
+// portable description for an in-memory menu service. Median of 50 after a warm-up; figures
+// with their targets (held under Wine, printed in memory), exit code 1 when one is missed, 2
+// when the plug-in cannot be hosted.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "kf/automation/automation.h"
+#include "kf/kfhost/runplatform.h"
+#include "kf/model/ui/describinghost.h"
+#include "kf/model/ui/editorsets.h"
+#include "kf/pluginhost/memoryhost.h"
+#include "kf/pluginhost/services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kf::automation::ObjectRef;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 50;
+
+double MedianMs(const std::function<void()>& run) {
+    run(); // warm-up
+    std::vector<double> samples;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Clock::now();
+        run();
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::nth_element(samples.begin(), samples.begin() + kRuns / 2, samples.end());
+    return samples[kRuns / 2];
+}
+
+// The hosted tool's layout adapter through automation.
+class HostedLayout final : public kf::model::ui::ToolLayout {
+public:
+    explicit HostedLayout(ObjectRef adapter) : adapter_(std::move(adapter)) {}
+    bool EnumerateMenus(std::u16string_view name, std::u16string& xml) override {
+        return Ask(u"EnumerateMenus", name, xml);
+    }
+    bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) override {
+        return Ask(u"EnumerateToolbars", name, xml);
+    }
+
+private:
+    bool Ask(std::u16string_view member, std::u16string_view name, std::u16string& xml) {
+        try {
+            xml = kf::automation::Call(adapter_, member,
+                                       {kf::automation::Value(std::u16string(name))})
+                      .AsString();
+            return true;
+        } catch (const kf::automation::AutomationError&) {
+            return false;
+        }
+    }
+    ObjectRef adapter_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kf::kfhost::RunFiles files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--plugin" && i + 1 < argc) {
+            files.plugin = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: menus_bench [--plugin <module>]\n");
+            return 2;
+        }
+    }
+    if (!files.plugin.empty())
+        files.plugin = fs::absolute(files.plugin);
+    const bool wine = files.plugin.empty();
+
+    const fs::path work = fs::temp_directory_path() / "kf-menus-bench";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::current_path(work);
+    files.scenario = work / "menus_bench.scenario";
+    files.transcript = work / "menus_bench.transcript";
+    files.toolFixture = work / "menus_bench.tool-fixture";
+    std::ofstream(files.toolFixture, std::ios::binary) << "journal off\nrefresh off\n";
+
+    int misses = 0;
+    auto report = [&](const char* what, double ms, double target) {
+        const bool met = !wine || ms <= target;
+        misses += met ? 0 : 1;
+        std::printf("  %-62s %8.2f ms (target <= %g under Wine) %s\n", what, ms, target,
+                    wine ? (met ? "ok" : "MISSED") : "");
+    };
+    {
+        kf::pluginhost::Transcript transcript;
+        kf::pluginhost::HostServices host(transcript);
+        auto platform = kf::kfhost::MakeRunPlatform();
+        platform->NameFiles(files);
+        transcript.WriteTo(files.transcript);
+        std::string error;
+        if (!platform->Start(files, transcript, host, error)) {
+            std::fprintf(stderr, "menus_bench: %s\n", error.c_str());
+            return 2;
+        }
+        auto& plugin = platform->Plugin();
+        if (plugin.SetSite() != 0 || plugin.Initialize() != 0) {
+            std::fprintf(stderr, "menus_bench: the plug-in does not start (is it built and "
+                                 "registered?)\n");
+            return 2;
+        }
+        std::printf("menus, %s\n",
+                    wine ? "the registered plug-in through COM" : "the plug-in module in memory");
+        report("GetMainMenu: main and repository menus described, handed over",
+               MedianMs([&] { plugin.GetMainMenu(); }), 10);
+
+        const ObjectRef application =
+            kf::automation::Get(platform->ToolPlugout(), u"Application").AsObject();
+        HostedLayout layout(
+            kf::automation::Get(
+                kf::automation::Get(application, u"ExternalClientAdapter").AsObject(),
+                u"ExternalLayoutManagerAdapter")
+                .AsObject());
+        // The parser library of this program (under Wine the plug-in's is its own).
+        xercesc::XMLPlatformUtils::Initialize();
+        kf::pluginhost::Transcript quiet;
+        kf::pluginhost::HostServices editorHost(quiet);
+        kf::pluginhost::MemoryPluginHost memory(editorHost, [] { return ObjectRef(); });
+        const auto describing = kf::model::ui::DescribingHost(memory);
+        const kf::model::ui::EditorSetInput input{
+            kf::model::ui::EditorKind::ObjectDiagram, {10, 1056}, 0, {}};
+        std::size_t entries = 0;
+        const double set = MedianMs([&] {
+            const auto built = kf::model::ui::BuildEditorSet(input, layout);
+            entries = built.entries.size();
+            std::unique_ptr<kf::automation::HostMenuService> service;
+            kf::model::ui::HandOverEditorSet(*describing, built, service);
+            editorHost.FreeMenus();
+        });
+        std::printf("  the diagram editor's set: %zu menus and toolbars\n", entries);
+        report("diagram editor's set: the tool's XML parsed, described, handed over", set, 40);
+        xercesc::XMLPlatformUtils::Terminate();
+        plugin.Terminate();
+    }
+    fs::current_path(work.parent_path());
+    fs::remove_all(work);
+    return misses ? 1 : 0;
+}

@@ -1,0 +1,111 @@
+// The editors' menus end to end: the started service asks the in-memory tool's layout adapter
+// for its menus and toolbars and hands each editor kind's set to a new host menu service.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakehost.h"
+#include "kf/draftora/tool.h"
+#include "kf/model/memorycallbacks.h"
+#include "kf/model/service.h"
+#include "kf/model/ui/editorsets.h"
+
+namespace kf::model::ui {
+namespace {
+
+using automation::kFail;
+using automation::kOk;
+using automation::kUnexpected;
+using automation::MenuEntry;
+
+struct Harness {
+    explicit Harness(std::u16string_view version) {
+        draftora::Fixture fixture;
+        fixture.version = std::u16string(version);
+        tool.ApplyFixture(std::move(fixture));
+        host.plugout = tool.Plugout();
+        callbacks.Attach(&service);
+    }
+    ~Harness() { callbacks.Attach(nullptr); }
+
+    // The places registered, in menu id order, as their last four hex digits.
+    std::vector<std::string> Places() const {
+        std::vector<std::string> out;
+        for (const auto& [id, menus] : host.menus)
+            out.push_back(test::Narrow(id.substr(5, 4)));
+        return out;
+    }
+    const automation::PluginMenu& At(int place) const {
+        return host.menus.at(EditorMenuId(place)).back();
+    }
+
+    draftora::Tool tool;
+    test::FakeHost host;
+    MemoryCallbacks callbacks;
+    Service service{host, callbacks};
+};
+
+std::vector<std::int32_t> Commands(const std::vector<MenuEntry>& items) {
+    std::vector<std::int32_t> out;
+    for (const MenuEntry& e : items)
+        out.push_back(e.command);
+    return out;
+}
+
+TEST(EditorMenus, EachKindHandsItsSetOver) {
+    Harness h(u"10.1.0.1056");
+    std::unique_ptr<automation::HostMenuService> set;
+    std::vector<KindTool> kinds;
+    EXPECT_EQ(ShowEditorMenus(h.service, {EditorKind::ObjectDiagram, {}, 0, {}}, set, kinds),
+              kUnexpected);
+    ASSERT_EQ(h.service.Initialize(), kOk);
+
+    const EditorSetInput diagram{EditorKind::ObjectDiagram, h.service.Version(), 0, {}};
+    ASSERT_EQ(ShowEditorMenus(h.service, diagram, set, kinds), kOk);
+    EXPECT_EQ(h.Places(),
+              (std::vector<std::string>{"0001", "0002", "0003", "0004", "0005", "0006", "0007",
+                                        "0008", "0009", "000A", "000C", "000D"}));
+    // "&View" without its second-to-last item and 2541 to 2543; "L&anguage" keeps 3007.
+    EXPECT_EQ(Commands(h.At(3).bar[0].items),
+              (std::vector<std::int32_t>{2517, 2518, 2531, 0, 118}));
+    EXPECT_EQ(Commands(h.At(6).bar[0].items), (std::vector<std::int32_t>{3007}));
+    EXPECT_EQ(h.At(2).bar[0].items[0].caption, u"&Undo");
+    // A tool of build 1056 gets the plug-in's own kind-tool toolbar.
+    EXPECT_EQ(h.At(10).bar[0], (MenuEntry{31002, u"application", {}}));
+    EXPECT_EQ(kinds.size(), 6u);
+
+    h.host.menus.clear();
+    ASSERT_EQ(ShowEditorMenus(h.service, {EditorKind::ObjectReport, h.service.Version(), 0, {}},
+                              set, kinds),
+              kOk);
+    EXPECT_EQ(h.Places(), (std::vector<std::string>{"0001", "0002", "0007", "0008", "000C", "000D",
+                                                    "000E", "000F"}));
+    EXPECT_TRUE(kinds.empty());
+
+    h.host.menus.clear();
+    ASSERT_EQ(
+        ShowEditorMenus(h.service,
+                        {EditorKind::PhysicalModel, h.service.Version(), kPhysicalDiagramClass, {}},
+                        set, kinds),
+        kOk);
+    EXPECT_EQ(h.Places(), (std::vector<std::string>{"0001", "0002", "0003", "0004", "0005", "0007",
+                                                    "0008", "0009", "000B", "000C", "000D"}));
+    EXPECT_EQ(h.At(9).secondTable, 10116);
+}
+
+TEST(EditorMenus, ANewerToolGivesItsOwnKindToolbar) {
+    Harness h(u"10.1.0.1121");
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    std::unique_ptr<automation::HostMenuService> set;
+    std::vector<KindTool> kinds;
+    ASSERT_EQ(ShowEditorMenus(h.service, {EditorKind::ObjectDiagram, h.service.Version(), 0, {}},
+                              set, kinds),
+              kOk);
+    EXPECT_EQ(h.At(10).bar.size(), 6u);
+    EXPECT_EQ(h.At(10).bar[0].caption, u"application");
+    EXPECT_EQ(h.At(10).description, automation::PluginMenu::Description::Toolbar);
+}
+
+} // namespace
+} // namespace kf::model::ui

@@ -1,0 +1,102 @@
+// The menus and toolbars an editor of the modelling tool shows while it is active: the
+// plug-in's print and tools groups, the tool's own menus with the plug-in's accelerator tables,
+// and its toolbars with the plug-in's images, each under the IDE's menu id for its place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kf/automation/hostcontract.h"
+#include "kf/model/service.h"
+#include "kf/model/ui/menu.h"
+
+namespace kf::model::ui {
+
+enum class EditorKind {
+    ObjectDiagram, // an object-oriented model diagram
+    ObjectReport,  // a report of an object-oriented model
+    PhysicalModel, // a physical data model
+};
+
+// The tool's physical diagram class: a physical data model's palette shows its own images.
+inline constexpr std::int32_t kPhysicalDiagramClass = static_cast<std::int32_t>(0xCDE44E20u);
+
+// The IDE's menu id of a place: 1 print group ... 15 "Report" toolbar.
+std::u16string EditorMenuId(int place);
+
+// One value of the tool's custom tools key: a double word or a text.
+struct CustomToolValue {
+    std::u16string name;
+    std::optional<std::uint32_t> dword;
+    std::optional<std::u16string> text;
+};
+
+// A kind tool: the kind's name and the command number that stands for it.
+struct KindTool {
+    std::u16string kind;
+    std::int32_t command = 0;
+    friend bool operator==(const KindTool&, const KindTool&) = default;
+};
+
+// The six kind tools with their numbers: 31002, 31003, 31004, 31005, 31000 and 31001 for
+// application, window, userObject, function, structure and proxyObject, unless a value of the
+// custom tools named after a kind (letter case ignored) gives another: a double word, or a
+// text of decimal digits that fits a command number. Other values are ignored; of two values
+// for one kind the later wins.
+std::vector<KindTool> KindToolNumbers(std::span<const CustomToolValue> values);
+
+// Whether the tool gives its own kind-tool toolbar: newer than version 10 build 1120.
+bool ToolHasKindToolbar(ToolVersion version);
+
+// The tool's layout adapter as the editor sets read it; false when the call fails or there
+// is no adapter.
+class ToolLayout {
+public:
+    virtual ~ToolLayout() = default;
+    virtual bool EnumerateMenus(std::u16string_view name, std::u16string& xml) = 0;
+    virtual bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) = 0;
+};
+
+struct EditorSetInput {
+    EditorKind kind = EditorKind::ObjectDiagram;
+    ToolVersion version;
+    // The class number of the editor's active diagram (physical data model only).
+    std::int32_t activeDiagramClass = 0;
+    std::vector<CustomToolValue> customTools;
+};
+
+// One menu or toolbar of a set: its place, its items and how the host's edge describes them.
+struct EditorEntry {
+    std::u16string menuId;
+    automation::PluginMenu menu;
+};
+
+struct EditorSet {
+    std::vector<EditorEntry> entries;
+    // The kind tools of the set's kind-tool toolbar, so the editor knows which number stands
+    // for which kind (empty when the set has none).
+    std::vector<KindTool> kindTools;
+};
+
+// The set of an editor kind. A tool menu or toolbar that the layout gives nothing for (or
+// whose text does not parse) is left out; "&Repository" only when the tool has that menu.
+EditorSet BuildEditorSet(const EditorSetInput& input, ToolLayout& layout);
+
+// Registers the set with a new host menu service and hands it over.
+automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorSet& set,
+                                     std::unique_ptr<automation::HostMenuService>& service);
+
+// The entry an editor calls when it becomes active: builds the set of its kind from the
+// tool's layout adapter and hands it to a new host menu service. kUnexpected while the
+// service is not started, kFail without a layout adapter (nothing is built). `kindTools`
+// receives which number stands for which kind.
+automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input,
+                                   std::unique_ptr<automation::HostMenuService>& set,
+                                   std::vector<KindTool>& kindTools);
+
+} // namespace kf::model::ui

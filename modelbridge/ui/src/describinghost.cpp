@@ -1,0 +1,83 @@
+#include "kf/model/ui/describinghost.h"
+
+#include "kf/model/ui/describe.h"
+#include "kf/model/ui/menu.h"
+
+namespace kf::model::ui {
+namespace {
+
+using automation::Status;
+
+// Widths need a screen; in memory they are left out.
+class NoScreen final : public TextMeasure {
+public:
+    int TextWidth(std::u16string_view) const override { return 0; }
+    int ScrollBarWidth() const override { return 0; }
+};
+
+class DescribingMenuService final : public automation::HostMenuService {
+public:
+    explicit DescribingMenuService(std::unique_ptr<automation::HostMenuService> inner)
+        : inner_(std::move(inner)) {}
+    Status RegisterMenu(const automation::PluginMenu& menu, std::u16string_view menuId) override {
+        if (menu.description == automation::PluginMenu::Description::None)
+            return inner_->RegisterMenu(menu, menuId);
+        auto tree = TreeMenu::FromEntries(menu.bar);
+        DescribeRegistered(*tree, menu.description, menu.table, menu.secondTable,
+                           BuiltInResources(), NoScreen());
+        automation::PluginMenu described = menu;
+        described.bar = tree->ToEntries();
+        return inner_->RegisterMenu(described, menuId);
+    }
+    Status Detach() override { return inner_->Detach(); }
+
+private:
+    std::unique_ptr<automation::HostMenuService> inner_;
+};
+
+class Host final : public automation::PluginHost {
+public:
+    explicit Host(automation::PluginHost& inner) : inner_(inner) {}
+    Status MainWindow(std::uint64_t& window) override { return inner_.MainWindow(window); }
+    Status OpenLocation(std::u16string_view location) override {
+        return inner_.OpenLocation(location);
+    }
+    Status OpenSettingsKey(std::u16string_view path,
+                           std::unique_ptr<automation::HostSettingsKey>& key) override {
+        return inner_.OpenSettingsKey(path, key);
+    }
+    Status ToggleView(std::int32_t viewId) override { return inner_.ToggleView(viewId); }
+    Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override {
+        return inner_.ViewWindow(viewId, state);
+    }
+    Status NotifyFileClosed(std::u16string_view file) override {
+        return inner_.NotifyFileClosed(file);
+    }
+    Status ShowMessage(std::u16string_view text, std::int32_t style,
+                       std::int32_t& result) override {
+        return inner_.ShowMessage(text, style, result);
+    }
+    Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override {
+        return inner_.GetWorkspace(workspace);
+    }
+    Status CreateMenuService(std::unique_ptr<automation::HostMenuService>& service) override {
+        std::unique_ptr<automation::HostMenuService> made;
+        const Status status = inner_.CreateMenuService(made);
+        service = made ? std::make_unique<DescribingMenuService>(std::move(made)) : nullptr;
+        return status;
+    }
+    Status CreatePlugout(automation::ObjectRef& plugout) override {
+        return inner_.CreatePlugout(plugout);
+    }
+
+private:
+    automation::PluginHost& inner_;
+};
+
+} // namespace
+
+std::unique_ptr<automation::PluginHost> DescribingHost(automation::PluginHost& inner) {
+    return std::make_unique<Host>(inner);
+}
+
+} // namespace kf::model::ui
