@@ -1,9 +1,11 @@
 # One scenario in memory (a CTest of the linux lane):
 #   cmake -DKFHOST=<kfhost> -DSCENARIO=<file> [-DPLUGIN=<module>] [-DGOLDEN=<transcript>]
+#         [-DDATA=<data folder>]
 #         -P RunMemory.cmake      (in the run's folder)
 # Runs kfhost on the scenario, prints the transcript and fails with kfhost's exit code; with a
 # golden transcript (window-free scenarios, the same in both lanes) also when they differ.
 get_filename_component(name "${SCENARIO}" NAME_WE)
+include("${CMAKE_CURRENT_LIST_DIR}/FreshData.cmake")
 set(plugin)
 if(PLUGIN)
   set(plugin --plugin "${PLUGIN}")

@@ -1,11 +1,13 @@
 # One scenario under Wine (a CTest of the win64 lane):
 #   cmake "-DEMULATOR=<wine-run>|--prefix=..." -DKFHOST=<kfhost.exe> -DSCENARIO=<file>
-#         -DMODELBRIDGE=<modelbridge.dll> [-DGOLDEN=<transcript>] -P RunWine.cmake
+#         -DMODELBRIDGE=<modelbridge.dll> [-DGOLDEN=<transcript>] [-DDATA=<data folder>]
+#         -P RunWine.cmake
 #         (in the run's folder)
 # Registers the plug-in again (other tests of the prefix unregister it), runs kfhost on the
 # scenario, prints the transcript and fails with kfhost's exit code; with a golden transcript
 # also when they differ.
 set(DLLS "${MODELBRIDGE}")
+include("${CMAKE_CURRENT_LIST_DIR}/FreshData.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/KfWineRegister.cmake")
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 string(REPLACE "/" "\\" scenario "Z:${SCENARIO}")

@@ -25,7 +25,9 @@ bool WindowsSaveFileChooser::Choose(const SaveFileRequest& request, std::u16stri
     dialog.nMaxFile = static_cast<DWORD>(kFileNameBuffer);
     dialog.lpstrDefExt =
         extension.empty() ? nullptr : reinterpret_cast<const wchar_t*>(extension.c_str());
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+    // The dialog must not move the IDE's current folder to where the user browsed: relative
+    // target and model paths would then name other files (a later write went astray so).
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameW(&dialog))
         return false;
     chosen.assign(reinterpret_cast<const char16_t*>(name));

@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
     if (files.toolFixture.empty())
         files.toolFixture =
             std::filesystem::path(files.scenario.stem()).replace_extension(".tool-fixture");
+    // Every file of the run by its full name: a dialog the plug-in shows may move the current
+    // folder while the run writes to them.
+    for (auto* file : {&files.transcript, &files.toolFixture})
+        if (!file->empty())
+            *file = std::filesystem::absolute(*file);
     std::ofstream(files.toolFixture, std::ios::trunc);
 
     // The transcript and the host's services outlive the platform's modules, which may use

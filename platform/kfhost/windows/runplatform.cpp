@@ -33,8 +33,8 @@ public:
         _putenv_s("KF_DRAFTORA_FIXTURE", files.toolFixture.string().c_str());
         // pluginhost.dll adds its own lines (messages, service calls) to the same file.
         if (files.transcript.empty())
-            files.transcript =
-                std::filesystem::path(files.scenario.stem()).replace_extension(".transcript");
+            files.transcript = std::filesystem::absolute(
+                std::filesystem::path(files.scenario.stem()).replace_extension(".transcript"));
         _putenv_s("KF_HOST_TRANSCRIPT", files.transcript.string().c_str());
     }
     bool Start(const RunFiles& files, pluginhost::Transcript& transcript, pluginhost::HostServices&,
@@ -45,7 +45,8 @@ public:
         plugin_ = hostSide_ ? LoadRegisteredPlugin(pluginHost, error) : nullptr;
         if (!plugin_)
             return false;
-        journalFile_ = std::filesystem::path(files.scenario.stem()).replace_extension(".journal");
+        journalFile_ = std::filesystem::absolute(
+            std::filesystem::path(files.scenario.stem()).replace_extension(".journal"));
         std::ofstream(journalFile_, std::ios::trunc);
         _putenv_s("KF_DRAFTORA_JOURNAL", journalFile_.string().c_str());
         dialogs_ = std::make_unique<WindowsDialogDriver>(transcript);
