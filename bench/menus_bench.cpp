@@ -19,8 +19,8 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "benchhost.h"
 #include "kf/automation/automation.h"
-#include "kf/kfhost/runplatform.h"
 #include "kf/model/ui/describinghost.h"
 #include "kf/model/ui/editorsets.h"
 #include "kf/pluginhost/memoryhost.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using kf::automation::ObjectRef;
 using Clock = std::chrono::steady_clock;
 
@@ -74,28 +73,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    kf::kfhost::RunFiles files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--plugin" && i + 1 < argc) {
-            files.plugin = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: menus_bench [--plugin <module>]\n");
-            return 2;
-        }
-    }
-    if (!files.plugin.empty())
-        files.plugin = fs::absolute(files.plugin);
-    const bool wine = files.plugin.empty();
-
-    const fs::path work = fs::temp_directory_path() / "kf-menus-bench";
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::current_path(work);
-    files.scenario = work / "menus_bench.scenario";
-    files.transcript = work / "menus_bench.transcript";
-    files.toolFixture = work / "menus_bench.tool-fixture";
-    std::ofstream(files.toolFixture, std::ios::binary) << "journal off\nrefresh off\n";
+    const auto pluginFile = kf::bench::PluginArgument(argc, argv, "menus_bench");
+    if (!pluginFile)
+        return 2;
+    const bool wine = pluginFile->empty();
 
     int misses = 0;
     auto report = [&](const char* what, double ms, double target) {
@@ -105,29 +86,20 @@ int main(int argc, char** argv) {
                     wine ? (met ? "ok" : "MISSED") : "");
     };
     {
-        kf::pluginhost::Transcript transcript;
-        kf::pluginhost::HostServices host(transcript);
-        auto platform = kf::kfhost::MakeRunPlatform();
-        platform->NameFiles(files);
-        transcript.WriteTo(files.transcript);
+        kf::bench::BenchHost run("menus-bench", *pluginFile);
         std::string error;
-        if (!platform->Start(files, transcript, host, error)) {
+        if (!run.Start("journal off\nrefresh off\n", error)) {
             std::fprintf(stderr, "menus_bench: %s\n", error.c_str());
             return 2;
         }
-        auto& plugin = platform->Plugin();
-        if (plugin.SetSite() != 0 || plugin.Initialize() != 0) {
-            std::fprintf(stderr, "menus_bench: the plug-in does not start (is it built and "
-                                 "registered?)\n");
-            return 2;
-        }
+        auto& plugin = run.Plugin();
         std::printf("menus, %s\n",
                     wine ? "the registered plug-in through COM" : "the plug-in module in memory");
         report("GetMainMenu: main and repository menus described, handed over",
                MedianMs([&] { plugin.GetMainMenu(); }), 10);
 
         const ObjectRef application =
-            kf::automation::Get(platform->ToolPlugout(), u"Application").AsObject();
+            kf::automation::Get(run.Platform().ToolPlugout(), u"Application").AsObject();
         HostedLayout layout(
             kf::automation::Get(
                 kf::automation::Get(application, u"ExternalClientAdapter").AsObject(),
@@ -154,7 +126,5 @@ int main(int argc, char** argv) {
         xercesc::XMLPlatformUtils::Terminate();
         plugin.Terminate();
     }
-    fs::current_path(work.parent_path());
-    fs::remove_all(work);
     return misses ? 1 : 0;
 }

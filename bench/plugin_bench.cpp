@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "benchhost.h"
 #include "kf/automation/automation.h"
 #include "kf/kfhost/runner.h"
-#include "kf/kfhost/runplatform.h"
 #include "kf/model/location.h"
-#include "kf/pluginhost/services.h"
 
 namespace {
 
@@ -82,61 +81,36 @@ void Report(const char* what, double value, const char* unit, double target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    kf::kfhost::RunFiles files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--plugin" && i + 1 < argc) {
-            files.plugin = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: plugin_bench [--plugin <module>]\n");
-            return 2;
-        }
-    }
-    if (!files.plugin.empty())
-        files.plugin = fs::absolute(files.plugin);
-
-    // The run's files in a folder of its own: the platform names some after the scenario, in
-    // the current folder.
-    const fs::path work = fs::temp_directory_path() / "kf-plugin-bench";
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::current_path(work);
-    files.scenario = work / "plugin_bench.scenario";
-    files.transcript = work / "plugin_bench.transcript";
-    files.toolFixture = work / "plugin_bench.tool-fixture";
-    std::ofstream(work / "menus.xml", std::ios::binary) << MenuDescription();
-    // A diagram is active, so that a tool command on a context menu is enabled.
-    std::ofstream(work / "bench.oom", std::ios::binary)
-        << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n  diagram "
-           "Name=\"ClassDiagram_1\"\n";
-    // The tool's journal off and its fixture read once: a benchmark measures the plug-in, not
-    // the stand-in's recording and watching.
-    std::ofstream(files.toolFixture, std::ios::binary)
-        << "journal off\nrefresh off\nmenus " << (work / "menus.xml").string()
-        << "\nactive-diagram " << (work / "bench.oom").string() << "\n";
+    const auto pluginFile = kf::bench::PluginArgument(argc, argv, "plugin_bench");
+    if (!pluginFile)
+        return 2;
+    const bool inMemory = !pluginFile->empty();
 
     int status = 0;
     {
-        // In this order: the plug-in, which the platform holds, calls the host until it goes.
-        kf::pluginhost::Transcript transcript;
-        kf::pluginhost::HostServices host(transcript);
-        auto platform = kf::kfhost::MakeRunPlatform();
-        platform->NameFiles(files);
-        transcript.WriteTo(files.transcript);
+        kf::bench::BenchHost run("plugin-bench", *pluginFile);
+        const fs::path work = run.Folder();
+        std::ofstream(work / "menus.xml", std::ios::binary) << MenuDescription();
+        // A diagram is active, so that a tool command on a context menu is enabled.
+        std::ofstream(work / "bench.oom", std::ios::binary)
+            << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n  diagram "
+               "Name=\"ClassDiagram_1\"\n";
+        // The tool's journal off and its fixture read once: a benchmark measures the plug-in,
+        // not the stand-in's recording and watching.
         std::string error;
-        if (!platform->Start(files, transcript, host, error)) {
+        if (!run.Start("journal off\nrefresh off\nmenus " + (work / "menus.xml").string() +
+                           "\nactive-diagram " + (work / "bench.oom").string() + "\n",
+                       error)) {
             std::fprintf(stderr, "plugin_bench: %s\n", error.c_str());
             return 2;
         }
-        auto& plugin = platform->Plugin();
-        if (plugin.SetSite() != 0 || plugin.Initialize() != 0 ||
-            plugin.Call(u"RebuildCommands", {}) != 0) {
-            std::fprintf(stderr, "plugin_bench: the plug-in does not start (is it built and "
-                                 "registered?)\n");
+        auto& plugin = run.Plugin();
+        if (plugin.Call(u"RebuildCommands", {}) != 0) {
+            std::fprintf(stderr, "plugin_bench: the plug-in does not refresh its commands\n");
             return 2;
         }
         const ObjectRef application =
-            kf::automation::Get(platform->ToolPlugout(), u"Application").AsObject();
+            kf::automation::Get(run.Platform().ToolPlugout(), u"Application").AsObject();
         const ObjectRef layout =
             kf::automation::Get(
                 kf::automation::Get(application, u"ExternalClientAdapter").AsObject(),
@@ -151,9 +125,8 @@ int main(int argc, char** argv) {
             return 2;
         }
 
-        std::printf("plug-in service, %s\n", files.plugin.empty()
-                                                 ? "the registered plug-in through COM"
-                                                 : "the plug-in module in memory");
+        std::printf("plug-in service, %s\n", !inMemory ? "the registered plug-in through COM"
+                                                       : "the plug-in module in memory");
         const std::u16string dynamicId = u"Cmd" + std::u16string(u"50001");
         auto t = Time({[&] { plugin.QueryCommandState(targetMenu, kMappedCommand, state); },
                        [&] { kf::automation::Get(application, u"ActiveDiagram"); },
@@ -184,7 +157,7 @@ int main(int argc, char** argv) {
         const auto parse = Time({[&] { keys = kf::model::ParseLocation(link).size(); }}, 2000);
         std::printf("  a %zu-character check-model link, %zu keys\n", link.size(), keys);
         // In memory: what the IDE's own process pays (Wine's heap adds its cost on top).
-        if (!files.plugin.empty())
+        if (inMemory)
             Report("ParseLocation of the link", parse[0] / 1000, "us", 2);
         else
             std::printf("  %-58s %10.2f us\n", "ParseLocation of the link", parse[0] / 1000);
@@ -192,7 +165,5 @@ int main(int argc, char** argv) {
         plugin.Terminate();
         status = misses ? 1 : 0;
     }
-    fs::current_path(work.parent_path());
-    fs::remove_all(work);
     return status;
 }

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kf/kfhost/runplatform.h"
-#include "kf/pluginhost/services.h"
+#include "benchhost.h"
 
 namespace {
 
@@ -107,38 +106,20 @@ bool Measure(kf::kfhost::HostedPlugin& plugin, const char* name, std::int32_t co
 } // namespace
 
 int main() {
-    const fs::path work = fs::temp_directory_path() / "kf-dialog-bench";
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::current_path(work);
-    kf::kfhost::RunFiles files;
-    files.scenario = work / "dialog_bench.scenario";
-    files.transcript = work / "dialog_bench.transcript";
-    files.toolFixture = work / "dialog_bench.tool-fixture";
-    std::ofstream(files.toolFixture, std::ios::binary) << "journal off\nrefresh off\n";
-    // A target linked to a model, for the Attributes dialog.
-    std::ofstream(work / "bench.kft", std::ios::binary)
-        << "Save Format v3.0(19990112)\nappname \"bench\";\ntype \"kf\";\n"
-           "attribute \"oompath\" \"bench.oom\";\n";
-
     int status = 0;
     {
-        kf::pluginhost::Transcript transcript;
-        kf::pluginhost::HostServices host(transcript);
-        auto platform = kf::kfhost::MakeRunPlatform();
-        platform->NameFiles(files);
-        transcript.WriteTo(files.transcript);
+        kf::bench::BenchHost run("dialog-bench", {});
+        const fs::path work = run.Folder();
+        // A target linked to a model, for the Attributes dialog.
+        std::ofstream(work / "bench.kft", std::ios::binary)
+            << "Save Format v3.0(19990112)\nappname \"bench\";\ntype \"kf\";\n"
+               "attribute \"oompath\" \"bench.oom\";\n";
         std::string error;
-        if (!platform->Start(files, transcript, host, error)) {
+        if (!run.Start("journal off\nrefresh off\n", error)) {
             std::fprintf(stderr, "dialog_bench: %s\n", error.c_str());
             return 2;
         }
-        auto& plugin = platform->Plugin();
-        if (plugin.SetSite() != 0 || plugin.Initialize() != 0) {
-            std::fprintf(stderr, "dialog_bench: the plug-in does not start (is it built and "
-                                 "registered?)\n");
-            return 2;
-        }
+        auto& plugin = run.Plugin();
         hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
         std::printf("plug-in dialogs under Wine, median of %d after one warm-up\n", kRuns);
         const std::string target = (work / "bench.kft").string();
@@ -149,7 +130,5 @@ int main() {
         plugin.Terminate();
         status = !shown ? 2 : misses ? 1 : 0;
     }
-    fs::current_path(work.parent_path());
-    fs::remove_all(work);
     return status;
 }
