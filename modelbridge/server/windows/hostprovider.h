@@ -33,6 +33,25 @@ public:
     automation::Status ToggleView(std::int32_t viewId) override;
     automation::Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override;
     automation::Status NotifyFileClosed(std::u16string_view file) override;
+    automation::Status ShowHelp(std::int32_t topic) override;
+    automation::Status
+    CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
+                            std::u16string_view sourceEntry, std::u16string_view objectEntry,
+                            std::u16string_view source, std::u16string& errorText) override;
+    automation::Status CheckGridSheetSource(std::u16string_view source,
+                                            std::u16string& errorText) override;
+    automation::Status GetSourceControlStatus(std::u16string_view libraryPath,
+                                              std::u16string_view entryPath,
+                                              std::u16string_view entryName,
+                                              std::int32_t& status) override;
+    automation::Status GetLibraryListEntry(std::u16string_view libraryPath,
+                                           std::u16string_view targetPath,
+                                           std::u16string& entry) override;
+    automation::Status ExportLibrary(std::u16string_view targetPath,
+                                     std::u16string_view libraryPath,
+                                     std::u16string_view folder) override;
+    automation::Status GetResultList(std::u16string_view name, std::u16string_view argument,
+                                     std::unique_ptr<automation::HostResultList>& list) override;
     automation::Status ShowMessage(std::u16string_view text, std::int32_t style,
                                    std::int32_t& result) override;
     automation::Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override;

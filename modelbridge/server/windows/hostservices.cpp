@@ -82,6 +82,78 @@ Status ComPluginHost::NotifyFileClosed(std::u16string_view file) {
     return FAILED(hr) ? hr : view->NotifyFileClosed(Bstr(file));
 }
 
+Status ComPluginHost::ShowHelp(std::int32_t topic) {
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    return FAILED(hr) ? hr : view->ShowHelp(topic);
+}
+
+Status ComPluginHost::CreateLibraryWithObject(std::u16string_view targetPath,
+                                              std::u16string_view libraryPath,
+                                              std::u16string_view sourceEntry,
+                                              std::u16string_view objectEntry,
+                                              std::u16string_view source,
+                                              std::u16string& errorText) {
+    errorText.clear();
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    if (FAILED(hr))
+        return hr;
+    BSTR text = nullptr;
+    hr = view->CreateLibraryWithObject(Bstr(targetPath), Bstr(libraryPath), Bstr(sourceEntry),
+                                       Bstr(objectEntry), Bstr(source), &text);
+    TakeText(text, errorText);
+    return hr;
+}
+
+Status ComPluginHost::CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) {
+    errorText.clear();
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    if (FAILED(hr))
+        return hr;
+    BSTR text = nullptr;
+    hr = view->CheckGridSheetSource(Bstr(source), &text);
+    TakeText(text, errorText);
+    return hr;
+}
+
+Status ComPluginHost::GetSourceControlStatus(std::u16string_view libraryPath,
+                                             std::u16string_view entryPath,
+                                             std::u16string_view entryName, std::int32_t& status) {
+    status = 0;
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    if (FAILED(hr))
+        return hr;
+    LONG answer = 0;
+    hr = view->GetSourceControlStatus(Bstr(libraryPath), Bstr(entryPath), Bstr(entryName), &answer);
+    status = answer;
+    return hr;
+}
+
+Status ComPluginHost::GetLibraryListEntry(std::u16string_view libraryPath,
+                                          std::u16string_view targetPath, std::u16string& entry) {
+    entry.clear();
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    if (FAILED(hr))
+        return hr;
+    BSTR text = nullptr;
+    hr = view->GetLibraryListEntry(Bstr(libraryPath), Bstr(targetPath), &text);
+    TakeText(text, entry);
+    if (FAILED(hr))
+        entry.clear();
+    return hr;
+}
+
+Status ComPluginHost::ExportLibrary(std::u16string_view targetPath, std::u16string_view libraryPath,
+                                    std::u16string_view folder) {
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    return FAILED(hr) ? hr : view->ExportLibrary(Bstr(targetPath), Bstr(libraryPath), Bstr(folder));
+}
+
 Status ComPluginHost::ShowMessage(std::u16string_view text, std::int32_t style,
                                   std::int32_t& result) {
     result = 0;

@@ -73,6 +73,37 @@ public:
         host_.targets[path_][std::u16string(key)] = value;
         return kOk;
     }
+    Status GetFileName(std::u16string& fileName) override {
+        host_.calls.push_back("GetFileName " + Quoted(path_));
+        fileName = path_;
+        return kOk;
+    }
+    Status GetProperty(std::u16string_view name, std::u16string& value) override {
+        host_.calls.push_back("GetProperty " + Quoted(name));
+        auto& properties = host_.properties[path_];
+        auto it = properties.find(std::u16string(name));
+        value = it == properties.end() ? u"" : it->second;
+        return kOk;
+    }
+    Status SetProperty(std::u16string_view name, std::u16string_view value) override {
+        host_.calls.push_back("SetProperty " + Quoted(name) + " " + Quoted(value));
+        if (host_.failTargetCall < 0)
+            return host_.failTargetCall;
+        host_.properties[path_][std::u16string(name)] = value;
+        return kOk;
+    }
+    Status AddLibrary(std::u16string_view libraryPath, bool create) override {
+        host_.calls.push_back("AddLibrary " + Quoted(libraryPath) + (create ? " create" : ""));
+        return host_.failTargetCall;
+    }
+    Status SetLibrarySearchPath(std::u16string_view paths) override {
+        host_.calls.push_back("SetLibrarySearchPath " + Quoted(paths));
+        return host_.failTargetCall;
+    }
+    Status Rebuild(std::int32_t flag) override {
+        host_.calls.push_back("Rebuild " + std::to_string(flag));
+        return host_.failTargetCall;
+    }
 
 private:
     FakeHost& host_;
@@ -90,11 +121,47 @@ public:
         target = std::make_unique<Target>(host_, std::u16string(path));
         return kOk;
     }
+    // Attaching makes the path one of the workspace's targets.
+    Status AttachTarget(std::u16string_view path,
+                        std::unique_ptr<automation::HostTarget>& target) override {
+        host_.calls.push_back("AttachTarget " + Quoted(path));
+        host_.targets[std::u16string(path)];
+        target = std::make_unique<Target>(host_, std::u16string(path));
+        return kOk;
+    }
     Status ExecuteCommand(std::int32_t command, std::int32_t number, std::u16string_view location,
                           std::int32_t& result) override {
         host_.calls.push_back("ExecuteCommand " + std::to_string(command) + " " +
                               std::to_string(number) + " " + Quoted(location));
         result = 0;
+        return kOk;
+    }
+
+private:
+    FakeHost& host_;
+};
+
+class ResultList final : public automation::HostResultList {
+public:
+    explicit ResultList(FakeHost& host) : host_(host) {}
+    Status Begin(std::u16string_view title, std::u16string_view file) override {
+        host_.calls.push_back("ResultList.Begin " + Quoted(title) + " " + Quoted(file));
+        return kOk;
+    }
+    Status SetSummary(std::u16string_view title, std::u16string_view text) override {
+        host_.calls.push_back("ResultList.SetSummary " + Quoted(title) + " " + Quoted(text));
+        return kOk;
+    }
+    Status AddItem(std::u16string_view text, std::u16string_view link) override {
+        host_.calls.push_back("ResultList.AddItem " + Quoted(text) + " " + Quoted(link));
+        return kOk;
+    }
+    Status Show() override {
+        host_.calls.push_back("ResultList.Show");
+        return kOk;
+    }
+    Status End() override {
+        host_.calls.push_back("ResultList.End");
         return kOk;
     }
 
@@ -169,6 +236,67 @@ Status FakeHost::ViewWindow(std::int32_t viewId, automation::ViewWindowState& st
 Status FakeHost::NotifyFileClosed(std::u16string_view file) {
     calls.push_back("NotifyFileClosed " + Quoted(file));
     return failService;
+}
+
+Status FakeHost::ShowHelp(std::int32_t topic) {
+    calls.push_back("ShowHelp " + std::to_string(topic));
+    return failService;
+}
+
+Status FakeHost::CreateLibraryWithObject(std::u16string_view targetPath,
+                                         std::u16string_view libraryPath,
+                                         std::u16string_view sourceEntry,
+                                         std::u16string_view objectEntry, std::u16string_view,
+                                         std::u16string& errorText) {
+    calls.push_back("CreateLibraryWithObject " + Quoted(targetPath) + " " + Quoted(libraryPath) +
+                    " " + Quoted(sourceEntry) + " " + Quoted(objectEntry));
+    if (failService < 0)
+        return failService;
+    errorText = createLibraryError;
+    return errorText.empty() ? kOk : kFail;
+}
+
+Status FakeHost::CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) {
+    calls.push_back("CheckGridSheetSource " + Quoted(source));
+    if (failService < 0)
+        return failService;
+    errorText = gridSheetError;
+    return errorText.empty() ? kOk : kFail;
+}
+
+Status FakeHost::GetSourceControlStatus(std::u16string_view libraryPath,
+                                        std::u16string_view entryPath,
+                                        std::u16string_view entryName, std::int32_t& status) {
+    calls.push_back("GetSourceControlStatus " + Quoted(libraryPath) + " " + Quoted(entryPath) +
+                    " " + Quoted(entryName));
+    auto it = sourceControl.find(std::u16string(entryName));
+    status = it == sourceControl.end() ? 0 : it->second;
+    return failService;
+}
+
+Status FakeHost::GetLibraryListEntry(std::u16string_view libraryPath,
+                                     std::u16string_view targetPath, std::u16string& entry) {
+    calls.push_back("GetLibraryListEntry " + Quoted(libraryPath) + " " + Quoted(targetPath));
+    entry = libraryPath;
+    return failService;
+}
+
+Status FakeHost::ExportLibrary(std::u16string_view targetPath, std::u16string_view libraryPath,
+                               std::u16string_view folder) {
+    calls.push_back("ExportLibrary " + Quoted(targetPath) + " " + Quoted(libraryPath) + " " +
+                    Quoted(folder));
+    return failService;
+}
+
+Status FakeHost::GetResultList(std::u16string_view name, std::u16string_view argument,
+                               std::unique_ptr<automation::HostResultList>& list) {
+    calls.push_back("GetResultList " + Quoted(name) + " " + Quoted(argument));
+    if (failService < 0)
+        return failService;
+    if (!resultList)
+        return kFail;
+    list = std::make_unique<ResultList>(*this);
+    return kOk;
 }
 
 Status FakeHost::ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) {

@@ -28,8 +28,15 @@ public:
     // target path (as opened) -> attribute key -> value; a path not listed does not open
     std::map<std::u16string, std::map<std::u16string, std::u16string>> targets;
     std::int32_t messageAnswer = 1;
-    ObjectRef plugout;                    // null: the creation fails
-    Status failService = automation::kOk; // a failure every service lookup gives
+    ObjectRef plugout; // null: the creation fails
+    // target path -> property name -> value ("applib", "liblist", ...)
+    std::map<std::u16string, std::map<std::u16string, std::u16string>> properties;
+    std::u16string gridSheetError;                        // not empty: CheckGridSheetSource refuses
+    std::map<std::u16string, std::int32_t> sourceControl; // entry name -> status
+    std::u16string createLibraryError;       // not empty: CreateLibraryWithObject fails with it
+    bool resultList = true;                  // false: GetResultList fails
+    Status failTargetCall = automation::kOk; // what AddLibrary, SetProperty, ... answer
+    Status failService = automation::kOk;    // a failure every service lookup gives
 
     // What the plug-in did, one line a call ("ShowMessage \"text\" 0", "ToggleView 2100").
     std::vector<std::string> calls;
@@ -44,6 +51,19 @@ public:
     Status ToggleView(std::int32_t viewId) override;
     Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override;
     Status NotifyFileClosed(std::u16string_view file) override;
+    Status ShowHelp(std::int32_t topic) override;
+    Status CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
+                                   std::u16string_view sourceEntry, std::u16string_view objectEntry,
+                                   std::u16string_view source, std::u16string& errorText) override;
+    Status CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) override;
+    Status GetSourceControlStatus(std::u16string_view libraryPath, std::u16string_view entryPath,
+                                  std::u16string_view entryName, std::int32_t& status) override;
+    Status GetLibraryListEntry(std::u16string_view libraryPath, std::u16string_view targetPath,
+                               std::u16string& entry) override;
+    Status ExportLibrary(std::u16string_view targetPath, std::u16string_view libraryPath,
+                         std::u16string_view folder) override;
+    Status GetResultList(std::u16string_view name, std::u16string_view argument,
+                         std::unique_ptr<automation::HostResultList>& list) override;
     Status ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) override;
     Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override;
     Status CreateMenuService(std::unique_ptr<automation::HostMenuService>& service) override;

@@ -53,9 +53,35 @@ public:
     Status NotifyFileClosed(std::u16string_view file) override {
         return inner_.NotifyFileClosed(file);
     }
+    Status ShowHelp(std::int32_t topic) override { return inner_.ShowHelp(topic); }
+    Status CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
+                                   std::u16string_view sourceEntry, std::u16string_view objectEntry,
+                                   std::u16string_view source, std::u16string& errorText) override {
+        return inner_.CreateLibraryWithObject(targetPath, libraryPath, sourceEntry, objectEntry,
+                                              source, errorText);
+    }
+    Status CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) override {
+        return inner_.CheckGridSheetSource(source, errorText);
+    }
+    Status GetSourceControlStatus(std::u16string_view libraryPath, std::u16string_view entryPath,
+                                  std::u16string_view entryName, std::int32_t& status) override {
+        return inner_.GetSourceControlStatus(libraryPath, entryPath, entryName, status);
+    }
+    Status GetLibraryListEntry(std::u16string_view libraryPath, std::u16string_view targetPath,
+                               std::u16string& entry) override {
+        return inner_.GetLibraryListEntry(libraryPath, targetPath, entry);
+    }
+    Status ExportLibrary(std::u16string_view targetPath, std::u16string_view libraryPath,
+                         std::u16string_view folder) override {
+        return inner_.ExportLibrary(targetPath, libraryPath, folder);
+    }
     Status ShowMessage(std::u16string_view text, std::int32_t style,
                        std::int32_t& result) override {
         return inner_.ShowMessage(text, style, result);
+    }
+    Status GetResultList(std::u16string_view name, std::u16string_view argument,
+                         std::unique_ptr<automation::HostResultList>& list) override {
+        return inner_.GetResultList(name, argument, list);
     }
     Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override {
         return inner_.GetWorkspace(workspace);

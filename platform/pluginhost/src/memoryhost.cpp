@@ -60,6 +60,27 @@ public:
                         std::u16string_view value) override {
         return services_.SetAttribute(target_, key, targetPath, value) ? kOk : kFail;
     }
+    Status GetFileName(std::u16string& fileName) override {
+        fileName = services_.GetFileName(target_);
+        return kOk;
+    }
+    Status GetProperty(std::u16string_view name, std::u16string& value) override {
+        value = services_.GetProperty(target_, name);
+        return kOk;
+    }
+    Status SetProperty(std::u16string_view name, std::u16string_view value) override {
+        return services_.SetProperty(target_, name, value) ? kOk : kFail;
+    }
+    Status AddLibrary(std::u16string_view libraryPath, bool create) override {
+        return services_.AddLibrary(target_, libraryPath, create) ? kOk : kFail;
+    }
+    Status SetLibrarySearchPath(std::u16string_view paths) override {
+        return services_.SetLibrarySearchPath(target_, paths) ? kOk : kFail;
+    }
+    Status Rebuild(std::int32_t flag) override {
+        services_.Rebuild(target_, flag);
+        return kOk;
+    }
 
 private:
     HostServices& services_;
@@ -72,12 +93,11 @@ public:
 
     Status OpenTarget(std::u16string_view targetPath,
                       std::unique_ptr<kf::automation::HostTarget>& target) override {
-        target.reset();
-        Target* t = services_.OpenTarget(targetPath, false);
-        if (!t)
-            return kFail;
-        target = std::make_unique<TargetObject>(services_, *t);
-        return kOk;
+        return Open(targetPath, false, target);
+    }
+    Status AttachTarget(std::u16string_view targetPath,
+                        std::unique_ptr<kf::automation::HostTarget>& target) override {
+        return Open(targetPath, true, target);
     }
     Status ExecuteCommand(std::int32_t command, std::int32_t number, std::u16string_view location,
                           std::int32_t& result) override {
@@ -86,7 +106,49 @@ public:
     }
 
 private:
+    Status Open(std::u16string_view targetPath, bool attach,
+                std::unique_ptr<kf::automation::HostTarget>& target) {
+        target.reset();
+        Target* t = services_.OpenTarget(targetPath, attach);
+        if (!t)
+            return kFail;
+        target = std::make_unique<TargetObject>(services_, *t);
+        return kOk;
+    }
+
     HostServices& services_;
+};
+
+// The shell service's result list: each call recorded under the list's name.
+class ResultList final : public kf::automation::HostResultList {
+public:
+    ResultList(HostServices& services, std::u16string name)
+        : services_(services), name_(std::move(name)) {}
+
+    Status Begin(std::u16string_view title, std::u16string_view file) override {
+        services_.ResultBegin(name_, title, file);
+        return kOk;
+    }
+    Status SetSummary(std::u16string_view title, std::u16string_view text) override {
+        services_.ResultSummary(title, text);
+        return kOk;
+    }
+    Status AddItem(std::u16string_view text, std::u16string_view link) override {
+        services_.ResultItem(text, link);
+        return kOk;
+    }
+    Status Show() override {
+        services_.ResultShow();
+        return kOk;
+    }
+    Status End() override {
+        services_.ResultEnd();
+        return kOk;
+    }
+
+private:
+    HostServices& services_;
+    std::u16string name_;
 };
 
 // Menus registered with one service object go to the host when it hands them over;
@@ -199,6 +261,54 @@ Status MemoryPluginHost::ViewWindow(std::int32_t viewId, kf::automation::ViewWin
 
 Status MemoryPluginHost::NotifyFileClosed(std::u16string_view file) {
     services_.NotifyFileClosed(file);
+    return kOk;
+}
+
+Status MemoryPluginHost::ShowHelp(std::int32_t topic) {
+    services_.ShowHelp(topic);
+    return kOk;
+}
+
+Status MemoryPluginHost::CreateLibraryWithObject(std::u16string_view targetPath,
+                                                 std::u16string_view libraryPath,
+                                                 std::u16string_view sourceEntry,
+                                                 std::u16string_view objectEntry,
+                                                 std::u16string_view source,
+                                                 std::u16string& errorText) {
+    errorText = services_.CreateLibraryWithObject(targetPath, libraryPath, sourceEntry, objectEntry,
+                                                  source);
+    return errorText.empty() ? kOk : kFail;
+}
+
+Status MemoryPluginHost::CheckGridSheetSource(std::u16string_view source,
+                                              std::u16string& errorText) {
+    errorText = services_.CheckGridSheetSource(source);
+    return errorText.empty() ? kOk : kFail;
+}
+
+Status MemoryPluginHost::GetSourceControlStatus(std::u16string_view libraryPath,
+                                                std::u16string_view, std::u16string_view entryName,
+                                                std::int32_t& status) {
+    status = services_.GetSourceControlStatus(libraryPath, entryName);
+    return kOk;
+}
+
+Status MemoryPluginHost::GetLibraryListEntry(std::u16string_view libraryPath,
+                                             std::u16string_view targetPath,
+                                             std::u16string& entry) {
+    entry = services_.GetLibraryListEntry(libraryPath, targetPath);
+    return kOk;
+}
+
+Status MemoryPluginHost::ExportLibrary(std::u16string_view targetPath,
+                                       std::u16string_view libraryPath,
+                                       std::u16string_view folder) {
+    return services_.ExportLibrary(targetPath, libraryPath, folder).empty() ? kOk : kFail;
+}
+
+Status MemoryPluginHost::GetResultList(std::u16string_view name, std::u16string_view,
+                                       std::unique_ptr<kf::automation::HostResultList>& list) {
+    list = std::make_unique<ResultList>(services_, std::u16string(name));
     return kOk;
 }
 

@@ -60,6 +60,16 @@ public:
                                 std::u16string& value) = 0;
     virtual Status SetAttribute(std::u16string_view key, std::u16string_view targetPath,
                                 std::u16string_view value) = 0;
+    // The target's own file name, as the IDE holds it.
+    virtual Status GetFileName(std::u16string& fileName) = 0;
+    // Target properties ("applib", "liblist", ...); an absent one reads empty.
+    virtual Status GetProperty(std::u16string_view name, std::u16string& value) = 0;
+    virtual Status SetProperty(std::u16string_view name, std::u16string_view value) = 0;
+    // Adds a library to the target's list; with `create` a missing library file is created.
+    virtual Status AddLibrary(std::u16string_view libraryPath, bool create) = 0;
+    // The libraries the IDE searches, ";"-separated full paths.
+    virtual Status SetLibrarySearchPath(std::u16string_view paths) = 0;
+    virtual Status Rebuild(std::int32_t flag) = 0;
 };
 
 // The IDE's open workspace.
@@ -68,6 +78,9 @@ public:
     virtual ~HostWorkspace() = default;
     virtual Status OpenTarget(std::u16string_view targetPath,
                               std::unique_ptr<HostTarget>& target) = 0;
+    // Makes the target the workspace's own (also a target file just created) and opens it.
+    virtual Status AttachTarget(std::u16string_view targetPath,
+                                std::unique_ptr<HostTarget>& target) = 0;
     virtual Status ExecuteCommand(std::int32_t command, std::int32_t number,
                                   std::u16string_view location, std::int32_t& result) = 0;
 };
@@ -129,6 +142,18 @@ public:
     virtual Status Detach() = 0;
 };
 
+// A result list of the shell service: a titled run of entries, each a text and a link the
+// IDE routes back when the user activates the entry.
+class HostResultList {
+public:
+    virtual ~HostResultList() = default;
+    virtual Status Begin(std::u16string_view title, std::u16string_view file) = 0;
+    virtual Status SetSummary(std::u16string_view title, std::u16string_view text) = 0;
+    virtual Status AddItem(std::u16string_view text, std::u16string_view link) = 0;
+    virtual Status Show() = 0;
+    virtual Status End() = 0;
+};
+
 // Whether a dockable view has a window, and whether it is shown.
 enum class ViewWindowState { None, Hidden, Visible };
 
@@ -148,10 +173,33 @@ public:
     virtual Status ToggleView(std::int32_t viewId) = 0;
     virtual Status ViewWindow(std::int32_t viewId, ViewWindowState& state) = 0;
     virtual Status NotifyFileClosed(std::u16string_view file) = 0;
+    virtual Status ShowHelp(std::int32_t topic) = 0;
+    // Creates the library file holding one object from its source; on failure `errorText`
+    // says why.
+    virtual Status
+    CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
+                            std::u16string_view sourceEntry, std::u16string_view objectEntry,
+                            std::u16string_view source, std::u16string& errorText) = 0;
+    // Compiles a grid sheet's source definition; a refused source fails with `errorText`.
+    virtual Status CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) = 0;
+    // 1 when the entry is checked in to source control.
+    virtual Status GetSourceControlStatus(std::u16string_view libraryPath,
+                                          std::u16string_view entryPath,
+                                          std::u16string_view entryName, std::int32_t& status) = 0;
+    // How the target's library list names that library.
+    virtual Status GetLibraryListEntry(std::u16string_view libraryPath,
+                                       std::u16string_view targetPath, std::u16string& entry) = 0;
+    // Writes the library's objects as source files into the folder.
+    virtual Status ExportLibrary(std::u16string_view targetPath, std::u16string_view libraryPath,
+                                 std::u16string_view folder) = 0;
 
     // Shell service: a message box; `result` is the button chosen.
     virtual Status ShowMessage(std::u16string_view text, std::int32_t style,
                                std::int32_t& result) = 0;
+
+    // The shell service's result list of that name.
+    virtual Status GetResultList(std::u16string_view name, std::u16string_view argument,
+                                 std::unique_ptr<HostResultList>& list) = 0;
 
     // Workspace service.
     virtual Status GetWorkspace(std::unique_ptr<HostWorkspace>& workspace) = 0;

@@ -30,6 +30,19 @@ public:
     Status ToggleView(std::int32_t viewId) override;
     Status ViewWindow(std::int32_t viewId, kf::automation::ViewWindowState& state) override;
     Status NotifyFileClosed(std::u16string_view file) override;
+    Status ShowHelp(std::int32_t topic) override;
+    Status CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
+                                   std::u16string_view sourceEntry, std::u16string_view objectEntry,
+                                   std::u16string_view source, std::u16string& errorText) override;
+    Status CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) override;
+    Status GetSourceControlStatus(std::u16string_view libraryPath, std::u16string_view entryPath,
+                                  std::u16string_view entryName, std::int32_t& status) override;
+    Status GetLibraryListEntry(std::u16string_view libraryPath, std::u16string_view targetPath,
+                               std::u16string& entry) override;
+    Status ExportLibrary(std::u16string_view targetPath, std::u16string_view libraryPath,
+                         std::u16string_view folder) override;
+    Status GetResultList(std::u16string_view name, std::u16string_view argument,
+                         std::unique_ptr<kf::automation::HostResultList>& list) override;
     Status ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) override;
     Status GetWorkspace(std::unique_ptr<kf::automation::HostWorkspace>& workspace) override;
     Status CreateMenuService(std::unique_ptr<kf::automation::HostMenuService>& service) override;
