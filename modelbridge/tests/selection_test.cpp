@@ -3,6 +3,7 @@
 // the user's steps, and the selection descriptions, exact and read back with the XML parser.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
