@@ -72,6 +72,12 @@ bool Resolve(const Node& model, const Selection& selection, std::vector<LibraryP
              std::string& why) {
     const auto target = kf::pluginhost::TextPath(selection.target);
     auto add = [&](const Node& package, const NodeRef& cls, const ScriptKind* kind) {
+        if (selection.target.empty() && package.Ext(u"LibraryPath").empty()) {
+            // Without a target there is no folder to put the library in.
+            why = "package " + kf::support::Utf16ToUtf8(Text(package, u"Name")) +
+                  " has no library path and the target none";
+            return false;
+        }
         auto path = LibraryOf(package, target);
         auto key = kf::automation::FoldCase(path.lexically_normal().generic_u16string());
         LibraryPicks* library = nullptr;
@@ -82,19 +88,23 @@ bool Resolve(const Node& model, const Selection& selection, std::vector<LibraryP
             library = &out.emplace_back(LibraryPicks{path, {}});
         for (const auto& p : library->picks)
             if (p.cls == cls)
-                return;
+                return true;
         library->picks.push_back({cls, kind});
+        return true;
     };
     // Every generated class of the package whose stereotype is a script kind.
     auto addAll = [&](const Node& package) {
         for (const auto& c : package.classes)
             if (c->Field(u"Generated").AsBool())
                 if (const auto* kind = ScriptKindOf(Text(*c, u"Stereotype")))
-                    add(package, c, kind);
+                    if (!add(package, c, kind))
+                        return false;
+        return true;
     };
     if (selection.all) {
         for (const auto& p : model.packages)
-            addAll(*p);
+            if (!addAll(*p))
+                return false;
         return true;
     }
     for (const auto& wanted : selection.packages) {
@@ -106,8 +116,8 @@ bool Resolve(const Node& model, const Selection& selection, std::vector<LibraryP
             why = "no package " + kf::support::Utf16ToUtf8(wanted.name);
             return false;
         }
-        if (wanted.classes.empty())
-            addAll(*package);
+        if (wanted.classes.empty() && !addAll(*package))
+            return false;
         for (const auto& listed : wanted.classes) {
             auto code = ClassCode(listed);
             NodeRef cls = code ? FindClass(*package, *code) : nullptr;
@@ -121,7 +131,8 @@ bool Resolve(const Node& model, const Selection& selection, std::vector<LibraryP
                 why = "class " + kf::support::Utf16ToUtf8(listed) + " is of no script kind";
                 return false;
             }
-            add(*package, cls, kind);
+            if (!add(*package, cls, kind))
+                return false;
         }
     }
     return true;

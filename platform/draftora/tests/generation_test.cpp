@@ -174,6 +174,8 @@ TEST_F(GenerationTest, RefusedDescriptionsWriteNothing) {
              u"'><DRPackage name='Orders'><DRObject name='c_ctl'/>"
              u"</DRPackage></KFTarget>",
          "class c_ctl is of no script kind"},
+        {u"<KFTarget path=''><DRPackage name='Stock'/></KFTarget>",
+         "package Stock has no library path and the target none"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Call(model, u"KestrelforgeGenerate", {c.description}).AsBool()) << c.why;
