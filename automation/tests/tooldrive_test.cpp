@@ -1,6 +1,12 @@
 // The automation layer against the modelling tool: the same cases in both lanes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "kf/automation/automation.h"
 #include "kf/automation/toolcontract.h"
 #include "toolharness.h"
@@ -143,6 +149,47 @@ TEST_F(ToolDrive, ArgumentsArriveInOrder) {
     EXPECT_TRUE(Journaled("Plugout.Connect call(Application, 16u, 139, Application, null, null)"))
         << (Harness().Journal().empty() ? "" : Harness().Journal().back());
     EXPECT_EQ(Get(Get(model, u"ObjectLanguage").AsObject(), u"Name").AsString(), u"Kestrelforge");
+}
+
+// Generation: the description goes in as text, the libraries come out as files.
+TEST_F(ToolDrive, GenerateWritesTheSelectedClassesIntoLibraries) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kf-tooldrive-generate-" + std::to_string(std::random_device{}()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto cls = NewClass();
+    auto package = Get(cls, u"GetPackage").AsObject();
+    Put(package, u"Name", u"Orders");
+    Put(package, u"Code", u"orders");
+    Put(cls, u"Code", u"w_order");
+    Put(cls, u"Stereotype", u"window");
+    auto attribute = Call(cls, u"CreateObject", {kAttributeClass, u"", -1, 1}).AsObject();
+    Put(attribute, u"Name", u"title");
+    Put(attribute, u"DataType", u"string");
+    const std::u16string source = u"forward\r\nglobal type w_order from window\r\nend type\r\n"
+                                  u"end forward\r\n\r\nglobal type w_order from window\r\n"
+                                  u"string title\r\nend type\r\n";
+    EXPECT_EQ(Call(cls, u"EvaluateTemplate", {u"definition", cls}).AsString(), source);
+
+    auto model = Get(package, u"Model").AsObject();
+    const std::u16string target = (dir / "sales.kft").u16string();
+    Harness().ClearJournal();
+    EXPECT_FALSE(Call(model, u"KestrelforgeGenerate",
+                      {u"<!DOCTYPE KFTarget><KFTarget path='" + target + u"'/>"})
+                     .AsBool());
+    EXPECT_TRUE(Journaled("(entries written: 0; a document type is not accepted)"));
+    EXPECT_TRUE(Call(model, u"KestrelforgeGenerate",
+                     {u"<KFTarget path='" + target +
+                      u"'><DRPackage name='Orders'><DRObject name='w_order'/></DRPackage>"
+                      u"</KFTarget>"})
+                    .AsBool());
+    EXPECT_TRUE(Journaled("-> true (entries written: 1)"));
+    std::ifstream in(dir / "orders.kfl", std::ios::binary);
+    const std::string library{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(library.find("entry \"w_order.srw\" \"w window\" \"forward\\r\\n"), std::string::npos)
+        << library;
+    in.close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ToolDrive, TenThousandCallsDoNotGrow) {

@@ -145,6 +145,12 @@ TEST_F(FixtureTest, MenuFilesAndClosingAModel) {
     EXPECT_EQ(sink->closed, 1);
 }
 
+TEST(FixtureLines, GenerateSwitch) {
+    EXPECT_TRUE(ParseFixture("", "f").generate);
+    EXPECT_FALSE(ParseFixture("generate false\n", "f").generate);
+    EXPECT_TRUE(ParseFixture("generate false\ngenerate true\n", "f").generate);
+}
+
 TEST_F(FixtureTest, MalformedFixturesNameTheFileAndLine) {
     struct Case {
         std::string text;
@@ -160,6 +166,7 @@ TEST_F(FixtureTest, MalformedFixturesNameTheFileAndLine) {
         {"select \"" + Model() + "\" orders nocls\n", ":1: no class nocls"},
         {"close\n", ":1: expected: close <model file>"},
         {"menus a b\n", ":1: expected: menus <menu XML file>"},
+        {"generate no\n", ":1: expected: generate true|false"},
     };
     for (const auto& c : cases) {
         auto file = Write(c.text);
