@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "kf/automation/names.h"
+#include "kf/model/check/check.h"
 #include "kf/model/filenames.h"
 #include "kf/model/generation/newtarget.h"
 #include "kf/model/resources.h"
 #include "kf/model/selection/descriptions.h"
 #include "kf/model/selection/kinds.h"
 #include "kf/support/utf16.h"
-#ifdef KF_HAVE_CHECK
-#include "kf/model/check/check.h"
-#endif
 
 namespace kf::model::generation {
 
@@ -265,12 +263,8 @@ OkOutcome Run::Execute() {
 
     if (!SourceControlAllows())
         return OkOutcome::StayOpen;
-    if (choices_.checkModel) {
-#ifdef KF_HAVE_CHECK
-        if (!check::CheckModel(host_, choices_.model, tree_, false))
-            return OkOutcome::StayOpen;
-#endif
-    }
+    if (choices_.checkModel && !check::CheckModel(host_, choices_.model, tree_, false))
+        return OkOutcome::StayOpen;
     if (!FileNamesValid())
         return OkOutcome::StayOpen;
 
