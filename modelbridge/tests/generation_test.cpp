@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "kf/automation/names.h"
 #include "kf/draftora/tool.h"
 #include "kf/model/generation/generation.h"
@@ -46,7 +48,8 @@ std::string Bytes(const fs::path& p) {
     return support::ReadWholeFile(p).value_or("<missing>");
 }
 
-// The tool's model with KestrelforgeGenerate answered by the test.
+// The tool's model, with the descriptions handed to KestrelforgeGenerate kept; the tool
+// writes the classes unless the test answers false in its place.
 class Model final : public AutoObject {
 public:
     explicit Model(ObjectRef inner) : inner_(std::move(inner)) {}
@@ -56,7 +59,8 @@ public:
                         std::span<const Value> args) override {
         if (automation::EqualsNoCase(member, u"KestrelforgeGenerate")) {
             descriptions.push_back(args.empty() ? u"" : args[0].AsString());
-            return InvokeResult::Ok(Value(answer));
+            if (!answer)
+                return InvokeResult::Ok(Value(false));
         }
         return inner_->Invoke(member, kind, args);
     }
@@ -170,8 +174,8 @@ public:
         choices.model = model;
         choices.tree = &tree;
         choices.targetPath = targetPath.empty() ? U16(dir / "sales.kft") : U16(targetPath);
-        choices.mode = fs::exists(fs::path(choices.targetPath)) ? selection::kModeReplaceObjects
-                                                                : selection::kModeNewTarget;
+        choices.mode = support::IsExistingFile(choices.targetPath) ? selection::kModeReplaceObjects
+                                                                   : selection::kModeNewTarget;
         choices.mainPackage = Get(list, u"Item", {0}).AsObject();
     }
 
@@ -332,7 +336,10 @@ TEST_F(Generation, NewTargetIsCreatedAttachedLinkedAndGenerated) {
     EXPECT_EQ(target.GetProperty(u"liblist"), u"sales.kfl;orders.kfl");
     EXPECT_EQ(target.GetAttribute(u"oompath"), U16(modelFile));
     EXPECT_EQ(target.LibrarySearchPath(), U16(P("sales.kfl") + ";" + P("orders.kfl")));
-    EXPECT_TRUE(fs::exists(dir / "orders.kfl"));
+    // The application object from the template, the classes from the tool.
+    EXPECT_TRUE(pluginhost::Library::Load(dir / "sales.kfl").Find(u"sales.sra"));
+    EXPECT_FALSE(pluginhost::Library::Load(dir / "sales.kfl").Find(u"w_main.srw"));
+    EXPECT_TRUE(pluginhost::Library::Load(dir / "orders.kfl").Find(u"n_order.sru"));
     ASSERT_EQ(model->descriptions.size(), 1u);
     EXPECT_EQ(model->descriptions[0], u"<KFTarget path='" + U16(P("sales.kft")) +
                                           u"'><DRPackage name='sales'><DRObject name='sales'/>"
@@ -435,6 +442,170 @@ TEST_F(Generation, RefusalsChangeNoFile) {
         EXPECT_EQ(Bytes(dir / "orders.kf_"), "old backup");
         EXPECT_TRUE(model->descriptions.empty());
     }
+}
+
+} // namespace
+} // namespace kf::model::generation
+
+namespace kf::model::generation {
+namespace {
+
+void SaveLibrary(const fs::path& file, std::u16string entry) {
+    pluginhost::Library library(file);
+    library.Put({std::move(entry), u"u", u"source"});
+    library.Save();
+}
+
+TEST_F(Generation, BackupsCopyTheLibrariesOrPutThemBack) {
+    auto packages = Sales(dir.string());
+    packages.push_back({"missing", P("missing.kfl"), {{"n_gone", "userObject"}}});
+    OpenModel(packages);
+    choices.backup = true;
+    SaveLibrary(dir / "orders.kfl", u"n_kept.sru");
+    const std::string orders = Bytes(dir / "orders.kfl");
+    std::ofstream(dir / "orders.kf_") << "older backup";
+
+    ASSERT_EQ(RunIt(), OkOutcome::Ok) << ::testing::PrintToString(transcript.Lines());
+    EXPECT_EQ(Bytes(dir / "orders.kf_"), orders);
+    EXPECT_TRUE(pluginhost::Library::Load(dir / "orders.kfl").Find(u"n_kept.sru"));
+    EXPECT_FALSE(fs::exists(dir / "missing.kf_")); // no library file, no backup
+
+    // A backup that cannot complete gives the library back under its own name and ends the
+    // run with the error before anything is deleted or generated.
+    for (auto failing : {u"copy:orders.kfl", u"move:orders.kfl", u"delete:orders.kf_"}) {
+        SCOPED_TRACE(support::Utf16ToUtf8(failing));
+        transcript = {};
+        model->descriptions.clear();
+        SaveLibrary(dir / "orders.kfl", u"n_kept.sru");
+        std::ofstream(dir / "orders.kf_") << "older backup";
+        const std::string library = Bytes(dir / "orders.kfl");
+        const std::string target = Bytes(dir / "sales.kft");
+        files.failing = {failing};
+        choices.mode = selection::kModeReplaceTarget;
+        EXPECT_EQ(RunIt(), OkOutcome::StayOpen);
+        EXPECT_TRUE(ShowedText("refused by the test")) << ::testing::PrintToString(Messages());
+        EXPECT_EQ(Bytes(dir / "orders.kfl"), library);
+        EXPECT_EQ(Bytes(dir / "sales.kft"), target);
+        EXPECT_TRUE(model->descriptions.empty());
+    }
+}
+
+TEST_F(Generation, LibrariesAreListedByFileName) {
+    auto packages = Sales(dir.string());
+    packages.push_back({"a", P("a.kfl"), {{"n_a", "userObject"}}});
+    MakeExistingTarget(packages);
+    // The list names orders.kfl in another folder and data.kfl, but not a.kfl.
+    auto target = pluginhost::Target::Load(dir / "sales.kft");
+    target.SetProperty(u"liblist", u"sales.kfl;/elsewhere/ORDERS.kfl;data.kfl");
+    target.Save();
+    transcript = {};
+
+    ASSERT_EQ(RunIt(), OkOutcome::Ok) << ::testing::PrintToString(transcript.Lines());
+    EXPECT_EQ(pluginhost::Target::Load(dir / "sales.kft").GetProperty(u"liblist"),
+              u"sales.kfl;/elsewhere/ORDERS.kfl;data.kfl;a.kfl");
+    const auto added = HostCalls("AddLibrary");
+    ASSERT_EQ(added.size(), 1u) << ::testing::PrintToString(added);
+    EXPECT_NE(added[0].find("a.kfl"), std::string::npos);
+    EXPECT_EQ(pluginhost::Target::Load(dir / "sales.kft").LibrarySearchPath(),
+              U16(P("sales.kfl") + ";" + P("orders.kfl") + ";" + P("a.kfl")));
+}
+
+// A replace that cannot make the new target gives back the old one and its libraries.
+TEST_F(Generation, AFailedReplaceLosesNothing) {
+    const auto packages = Sales(dir.string());
+    MakeExistingTarget(packages);
+    auto withoutApplication = packages;
+    withoutApplication[0].classes.erase(withoutApplication[0].classes.begin());
+    std::map<std::string, std::string> before;
+    for (auto name : {"sales.kft", "sales.kfl", "orders.kfl"})
+        before[name] = Bytes(dir / name);
+
+    for (bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "backup: 40104" : "40109");
+        transcript = {};
+        OpenModel(withoutApplication);
+        choices.mode = selection::kModeReplaceTarget;
+        choices.backup = backup;
+        EXPECT_EQ(RunIt(), OkOutcome::StayOpen);
+        EXPECT_TRUE(Showed(backup ? 40104 : 40109)) << ::testing::PrintToString(Messages());
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(Bytes(dir / name), bytes) << name;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().string().find("replaced"), std::string::npos) << entry.path();
+        EXPECT_TRUE(model->descriptions.empty());
+    }
+}
+
+// Mode 2 replaces the target the dialog shows, also one named by TargetPath in another
+// folder.
+TEST_F(Generation, ReplaceTargetReplacesTheNamedTarget) {
+    fs::create_directories(dir / "out");
+    const auto packages = Sales(dir.string());
+    MakeExistingTarget(packages, P("out/named.kft"));
+    auto old = pluginhost::Target::Load(dir / "out/named.kft");
+    old.SetProperty(u"appname", u"stale");
+    old.Save();
+    choices.mode = selection::kModeReplaceTarget;
+    EXPECT_EQ(RunIt(), OkOutcome::Ok) << ::testing::PrintToString(transcript.Lines());
+    EXPECT_EQ(pluginhost::Target::Load(dir / "out/named.kft").GetProperty(u"appname"), u"sales");
+    EXPECT_FALSE(fs::exists(dir / "sales.kft"));
+}
+
+TEST_F(Generation, ToolRefusalAndBadInput) {
+    // The tool refuses: 40101, the target stays linked and listed.
+    OpenModel(Sales(dir.string()));
+    model->answer = false;
+    EXPECT_EQ(RunIt(), OkOutcome::Ok);
+    EXPECT_TRUE(Showed(40101));
+    EXPECT_EQ(pluginhost::Target::Load(dir / "sales.kft").GetProperty(u"liblist"),
+              u"sales.kfl;orders.kfl");
+
+    // A target that cannot be written where it goes: 40109 and no file.
+    const std::string longName(300, 'x');
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool enforced = ::access((dir / "locked").c_str(), W_OK) != 0; // not as root
+    for (const std::string& target :
+         {P("absent/sales.kft"), P(longName + ".kft"), P("locked/sales.kft")}) {
+        if (target.find("locked") != std::string::npos && !enforced)
+            continue;
+        SCOPED_TRACE(target.substr(dir.string().size()));
+        transcript = {};
+        auto packages = Sales(dir.string());
+        packages[0].libraryPath = fs::path(target).replace_extension(".kfl").string();
+        OpenModel(packages, target);
+        EXPECT_EQ(RunIt(), OkOutcome::StayOpen);
+        EXPECT_TRUE(Showed(40109)) << ::testing::PrintToString(Messages());
+        EXPECT_FALSE(support::IsExistingFile(U16(target)));
+        EXPECT_FALSE(support::IsExistingFile(U16(fs::path(target).replace_extension(".kfl"))));
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+
+    // Names with "&" and apostrophes reach the tool escaped and the files as they are.
+    fs::create_directories(dir / "o'brien & co");
+    transcript = {};
+    std::vector<Package> odd = {
+        {"sales", P("o'brien & co/sales.kfl"), {{"sales", "application"}}},
+        {"it's & more", P("o'brien & co/it's & more.kfl"), {{"n_it's", "userObject"}}}};
+    OpenModel(odd, P("o'brien & co/sales.kft"));
+    tree.UserSetChecked(tree.Children(SelectionTree::kRoot)[0], false);
+    ASSERT_EQ(RunIt(), OkOutcome::Ok) << ::testing::PrintToString(transcript.Lines());
+    EXPECT_EQ(model->descriptions.back(),
+              u"<KFTarget path='" + U16(dir.string()) +
+                  u"/o&apos;brien &amp; co/sales.kft'><DRPackage name='it&apos;s &amp; more'/>"
+                  u"</KFTarget>");
+    EXPECT_TRUE(fs::exists(dir / "o'brien & co" / "it's & more.kfl"));
+    EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+}
+
+// A failing call of the tool ends the run with its own text.
+TEST_F(Generation, AFailingToolCallEndsTheRunWithItsText) {
+    OpenModel(Sales(dir.string()));
+    std::ofstream(dir / "tool.fixture") << "fail Class.Stereotype \"the class is locked\"\n";
+    tool.LoadFixture(dir / "tool.fixture");
+    EXPECT_EQ(RunIt(), OkOutcome::Cancel);
+    EXPECT_TRUE(ShowedText("the class is locked")) << ::testing::PrintToString(Messages());
+    EXPECT_FALSE(fs::exists(dir / "sales.kft"));
 }
 
 } // namespace
