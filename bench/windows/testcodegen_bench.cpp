@@ -70,13 +70,19 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Inside quotes of the model, target and library files "\" is written "\\".
+// Inside quotes of the model, target and library files "\" is written "\\", and a quote, CR
+// and LF by their escapes.
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
-        if (c == '\\' || c == '"')
-            out += '\\';
-        out += c;
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\' || c == '"')
+            out += std::string("\\") + c;
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -107,15 +113,9 @@ void WriteFiles(const fs::path& work, const std::string& library, const std::str
     for (int i = 0; i < kClasses; ++i) {
         std::string source = Source(i, i % 2 == 1);
         source.erase(source.size() - 2); // the template's text ends without a line break
-        std::string escaped;
-        for (const char c : source)
-            escaped += c == '\r'   ? std::string("\\r")
-                       : c == '\n' ? std::string("\\n")
-                       : c == '"'  ? std::string("\\\"")
-                                   : std::string(1, c);
         oom << "    class id=" << i + 2 << " Name=\"W " << i << "\" Code=\"w_" << i
             << "\" Stereotype=\"window\" Generated=true\n"
-            << "      ext name=\"definition\" value=\"" << escaped << "\"\n";
+            << "      ext name=\"definition\" value=" << Quoted(source) << "\n";
     }
 }
 
