@@ -423,7 +423,8 @@ TEST_F(ServiceCommandsTest, RoutesViewsToolCommandsAndLaterOperations) {
         {-1, u"", kFail, nullptr, nullptr},
         {30003, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
         {30013, u"", kNotImpl, nullptr, nullptr},
-        {30014, u"kfl://?path=l.kfl&target=t.kft", kNotImpl, nullptr, nullptr},
+        // A target that does not open ends test code generation silently.
+        {30014, u"kfl://?path=l.kfl&target=t.kft", kFail, "OpenTarget \"t.kft\"", nullptr},
     };
     for (const Case& c : cases) {
         host.calls.clear();

@@ -121,7 +121,7 @@ Status Service::InvokeCommand(std::int32_t commandId, std::u16string_view locati
         case kPluginOptions:
             return OpenOptionsDialog();
         case kTestCodeGeneration:
-            return kNotImpl; // the dialogs come with their operations
+            return TestCodeGeneration(value(u"path"), value(u"target"));
         default:
             return RunToolCommand(commands_, layoutAdapter_, commandId);
         }

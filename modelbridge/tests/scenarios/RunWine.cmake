@@ -1,11 +1,12 @@
 # One scenario under Wine (a CTest of the win64 lane):
 #   cmake "-DEMULATOR=<wine-run>|--prefix=..." -DKFHOST=<kfhost.exe> -DSCENARIO=<file>
 #         -DMODELBRIDGE=<modelbridge.dll> [-DGOLDEN=<transcript>] [-DDATA=<data folder>]
+#         [-DFILES=<written file>><golden>|...]
 #         -P RunWine.cmake
 #         (in the run's folder)
 # Registers the plug-in again (other tests of the prefix unregister it), runs kfhost on the
 # scenario, prints the transcript and fails with kfhost's exit code; with a golden transcript
-# also when they differ.
+# also when they differ, and when a file it wrote differs from its golden (CompareFiles.cmake).
 set(DLLS "${MODELBRIDGE}")
 include("${CMAKE_CURRENT_LIST_DIR}/FreshData.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/KfWineRegister.cmake")
@@ -19,3 +20,4 @@ if(NOT rc EQUAL 0)
 endif()
 get_filename_component(name "${SCENARIO}" NAME_WE)
 include("${CMAKE_CURRENT_LIST_DIR}/CompareTranscript.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/CompareFiles.cmake")

@@ -6,6 +6,7 @@
 
 #include "propertydialogwindow.h"
 #include "savefilechooser.h"
+#include "testcodegenwindow.h"
 
 namespace kf::model::ui {
 
@@ -24,6 +25,13 @@ DialogEnd WindowsDialogRunner::RunPropertyDialog(PropertyDialog& dialog, std::ui
     InitCommonControlsEx(&controls);
     WindowsSaveFileChooser chooser;
     PropertyDialogWindow window(dialog, chooser);
+    return window.Run(instance_, dialog.Resource(), OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
+                                                                                : DialogEnd::Cancel;
+}
+
+DialogEnd WindowsDialogRunner::RunTestCodeGenDialog(TestCodeGenDialog& dialog,
+                                                    std::uint64_t owner) {
+    TestCodeGenWindow window(dialog);
     return window.Run(instance_, dialog.Resource(), OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
                                                                                 : DialogEnd::Cancel;
 }

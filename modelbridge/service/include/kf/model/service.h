@@ -167,6 +167,9 @@ private:
     Status OpenAttributesDialog(std::u16string_view targetPath);
     // The window a dialog is modal to: the IDE's main window, 0 without one.
     std::uint64_t DialogOwner();
+
+    // Test Code Generation of a library of a target (testcodegen.cpp).
+    Status TestCodeGeneration(std::u16string_view libraryPath, std::u16string_view targetPath);
     ui::CancellingDialogRunner cancellingDialogs_;
     ui::DialogRunner* dialogs_ = &cancellingDialogs_;
 };

@@ -9,6 +9,7 @@ namespace kf::model::ui {
 // Dialog resources.
 inline constexpr std::int32_t kOptionsDialog = 10304;
 inline constexpr std::int32_t kAttributesDialog = 10305;
+inline constexpr std::int32_t kTestCodeGenDialog = 10306;
 
 // Buttons every dialog has (the system's numbers for OK, Cancel and Help).
 inline constexpr std::int32_t kOkButton = 1;
@@ -21,6 +22,11 @@ inline constexpr std::int32_t kValueEdit = 20007;
 inline constexpr std::int32_t kVersionLine = 20011;
 inline constexpr std::int32_t kPropertyList = 20012;
 inline constexpr std::int32_t kValueChoice = 20013;
+
+// Test Code Generation: the exported-source folder, the generated folder, the log file.
+inline constexpr std::int32_t kOrigSrcFolderEdit = 20018;
+inline constexpr std::int32_t kGenSrcFolderEdit = 20019;
+inline constexpr std::int32_t kLogPathEdit = 20020;
 
 // Messages the dialogs show.
 inline constexpr std::int32_t kWrongExtensionText = 40600;

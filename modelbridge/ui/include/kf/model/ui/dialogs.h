@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kf/model/ui/propertydialog.h"
+#include "kf/model/ui/testcodegendialog.h"
 
 namespace kf::model::ui {
 
@@ -18,6 +19,12 @@ public:
     // Runs the dialog modally over `owner` (the active window; 0 for none) until OK or Cancel
     // closes it.
     virtual DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) = 0;
+
+    // Test Code Generation; a runner without it ends the dialog as cancelled.
+    virtual DialogEnd RunTestCodeGenDialog(TestCodeGenDialog& dialog, std::uint64_t) {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
 };
 
 // A runner without windows: every dialog ends as if cancelled.

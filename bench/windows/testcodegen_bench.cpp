@@ -1,0 +1,178 @@
+// testcodegen_bench: how long the user waits for a test code generation under Wine. Hosts the
+// registered plug-in through COM as kfhost does, over a library of 500 classes whose model
+// has the same 500 classes (every other one changed), runs command 30014, types the three
+// fields into the dialog when it is ready for input and presses OK; timed from OK to the
+// command's return (export, the model's sources, the comparison and the log). Median of 5
+// after one warm-up; prints the figure with its target; exit code 1 when it is missed, 2
+// when the plug-in cannot be hosted or the run writes no complete log. Run by scripts/bench
+// with a display and its windows unmanaged (see there).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "benchhost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 5;
+constexpr int kClasses = 500;
+constexpr double kTargetMs = 1500;
+constexpr UINT kGiveUpMs = 30000;
+
+// The dialog's fields, typed when it is ready.
+std::wstring exported, generated, logFile;
+
+struct Run {
+    Clock::time_point ok;
+    bool pressed = false;
+};
+Run run;
+HHOOK hook = nullptr;
+
+// The first WM_ENTERIDLE of the dialog's modal loop: the user can type; the fields are set
+// and OK pressed.
+LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_ENTERIDLE &&
+        message->wParam == MSGF_DIALOGBOX && !run.pressed) {
+        HWND dialog = reinterpret_cast<HWND>(message->lParam);
+        SetDlgItemTextW(dialog, 20018, exported.c_str());
+        SetDlgItemTextW(dialog, 20019, generated.c_str());
+        SetDlgItemTextW(dialog, 20020, logFile.c_str());
+        run.pressed = true;
+        run.ok = Clock::now();
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND active = GetActiveWindow())
+        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Inside quotes of the model, target and library files "\" is written "\\", and a quote, CR
+// and LF by their escapes.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\' || c == '"')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string Source(int i, bool changed) {
+    return "global type w_" + std::to_string(i) +
+           " from window\r\n  integer width = " + std::to_string(changed ? 2 : 1) +
+           "\r\n  string title = \"Bench\"\r\n"
+           "  event open ( )\r\n  f ( a , b )\r\nend type\r\n";
+}
+
+void WriteFiles(const fs::path& work, const std::string& library, const std::string& model) {
+    std::ofstream(work / "bench.kft", std::ios::binary)
+        << "Save Format v3.0(19990112)\r\nappname \"bench\";\r\ntype \"kf\";\r\n"
+        << "attribute \"oompath\" " << Quoted(model) << ";\r\n";
+    std::ofstream kfl(work / "bench.kfl", std::ios::binary);
+    kfl << "kf-library 1\r\n";
+    for (int i = 0; i < kClasses; ++i)
+        kfl << "entry \"w_" << i << ".srw\" \"window\" " << Quoted(Source(i, false)) << "\r\n";
+    std::ofstream oom(work / "bench.oom", std::ios::binary);
+    oom << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n"
+        << "  language Name=\"Kestrelforge\"\n  diagram Name=\"D\"\n"
+        << "  package id=1 Name=\"Main\" Code=\"main\"\n"
+        << "    ext name=\"LibraryPath\" value=" << Quoted(library) << "\n"
+        << "    diagram Name=\"D\"\n";
+    for (int i = 0; i < kClasses; ++i)
+        oom << "      symbol ref=" << i + 2 << "\n";
+    for (int i = 0; i < kClasses; ++i) {
+        std::string source = Source(i, i % 2 == 1);
+        source.erase(source.size() - 2); // the template's text ends without a line break
+        oom << "    class id=" << i + 2 << " Name=\"W " << i << "\" Code=\"w_" << i
+            << "\" Stereotype=\"window\" Generated=true\n"
+            << "      ext name=\"definition\" value=" << Quoted(source) << "\n";
+    }
+}
+
+} // namespace
+
+int main() {
+    int status = 0;
+    {
+        kf::bench::BenchHost host("testcodegen-bench", {});
+        const fs::path work = host.Folder();
+        const std::string library = (work / "bench.kfl").string();
+        const std::string model = (work / "bench.oom").string();
+        const std::string target = (work / "bench.kft").string();
+        WriteFiles(work, library, model);
+        exported = (work / "orig").wstring();
+        generated = (work / "gen").wstring();
+        logFile = (work / "bench.log").wstring();
+        std::string error;
+        if (!host.Start("journal off\nrefresh off\n", error)) {
+            std::fprintf(stderr, "testcodegen_bench: %s\n", error.c_str());
+            return 2;
+        }
+        auto& plugin = host.Plugin();
+        hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
+        const std::u16string location = u"kfl://?path=" +
+                                        std::u16string(library.begin(), library.end()) +
+                                        u"&target=" + std::u16string(target.begin(), target.end());
+        std::vector<double> times;
+        for (int i = 0; i <= kRuns && status == 0; ++i) {
+            run = Run{};
+            fs::remove(work / "bench.log");
+            const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
+            const std::int32_t result = plugin.InvokeCommand(30014, location);
+            const auto end = Clock::now();
+            KillTimer(nullptr, timer);
+            std::error_code ec;
+            // Each class a line: name, " - Different" for every other one, CR LF, in UTF-16.
+            const auto size = fs::file_size(work / "bench.log", ec);
+            if (result != 0 || !run.pressed || ec || size < kClasses * 2 * 10) {
+                std::fprintf(stderr, "testcodegen_bench: no complete log (0x%08x)\n",
+                             static_cast<unsigned>(result));
+                status = 2;
+            } else if (i > 0) {
+                times.push_back(Ms(end - run.ok));
+            }
+        }
+        UnhookWindowsHookEx(hook);
+        plugin.Terminate();
+        if (status == 0) {
+            const double median = Median(times);
+            const bool ok = median <= kTargetMs;
+            std::printf("test code generation under Wine, %d classes, median of %d after one "
+                        "warm-up\n  %-58s %8.2f ms (target <= %.0f ms)%s\n",
+                        kClasses, kRuns, "OK to the log written", median, kTargetMs,
+                        ok ? "" : "  MISSED");
+            status = ok ? 0 : 1;
+        }
+    }
+    return status;
+}
