@@ -9,6 +9,7 @@ namespace kf::model::ui {
 // Dialog resources.
 inline constexpr std::int32_t kOptionsDialog = 10304;
 inline constexpr std::int32_t kAttributesDialog = 10305;
+inline constexpr std::int32_t kGenerationDialog = 10302;
 
 // Buttons every dialog has (the system's numbers for OK, Cancel and Help).
 inline constexpr std::int32_t kOkButton = 1;
@@ -21,6 +22,15 @@ inline constexpr std::int32_t kValueEdit = 20007;
 inline constexpr std::int32_t kVersionLine = 20011;
 inline constexpr std::int32_t kPropertyList = 20012;
 inline constexpr std::int32_t kValueChoice = 20013;
+
+// The generation dialog (its "..." button is kBrowseButton, hidden in both modes).
+inline constexpr std::int32_t kSelectionTree = 20005;
+inline constexpr std::int32_t kTargetPathEdit = 20006;
+inline constexpr std::int32_t kCheckModelBox = 20010;
+inline constexpr std::int32_t kBackupBox = 20014;
+inline constexpr std::int32_t kModeList = 20015;
+inline constexpr std::int32_t kTargetLabel = 20016;
+inline constexpr std::int32_t kMainPackageList = 20017;
 
 // Messages the dialogs show.
 inline constexpr std::int32_t kWrongExtensionText = 40600;
