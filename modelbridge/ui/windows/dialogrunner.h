@@ -13,6 +13,7 @@ public:
     // `instance`: the module holding the dialog resources.
     explicit WindowsDialogRunner(HINSTANCE instance) : instance_(instance) {}
     DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) override;
+    DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t owner) override;
 
 private:
     HINSTANCE instance_;

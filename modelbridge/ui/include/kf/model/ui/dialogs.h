@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kf/model/ui/generationdialog.h"
 #include "kf/model/ui/propertydialog.h"
 
 namespace kf::model::ui {
@@ -18,6 +19,11 @@ public:
     // Runs the dialog modally over `owner` (the active window; 0 for none) until OK or Cancel
     // closes it.
     virtual DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) = 0;
+    // The generation dialog, initialised; a runner without windows cancels it.
+    virtual DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t) {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
 };
 
 // A runner without windows: every dialog ends as if cancelled.
