@@ -261,7 +261,7 @@ Status FakeHost::CheckGridSheetSource(std::u16string_view source, std::u16string
     if (failService < 0)
         return failService;
     errorText = gridSheetError;
-    return errorText.empty() ? kOk : kFail;
+    return errorText.empty() && !refuseGridSheet ? kOk : kFail;
 }
 
 Status FakeHost::GetSourceControlStatus(std::u16string_view libraryPath,

@@ -31,7 +31,8 @@ public:
     ObjectRef plugout; // null: the creation fails
     // target path -> property name -> value ("applib", "liblist", ...)
     std::map<std::u16string, std::map<std::u16string, std::u16string>> properties;
-    std::u16string gridSheetError;                        // not empty: CheckGridSheetSource refuses
+    std::u16string gridSheetError; // not empty: CheckGridSheetSource refuses
+    bool refuseGridSheet = false;  // true: CheckGridSheetSource refuses, also with an empty text
     std::map<std::u16string, std::int32_t> sourceControl; // entry name -> status
     std::u16string createLibraryError;       // not empty: CreateLibraryWithObject fails with it
     bool resultList = true;                  // false: GetResultList fails

@@ -268,7 +268,11 @@ InvokeResult CenterAndScaleView(Node& n, InvokeKind, Args a) {
 InvokeResult SymbolObject(Node& n, InvokeKind, Args) {
     return Ok(Obj(n.target.lock()));
 }
+// A symbol answers with its own Code or Name when the model file gave it one (a symbol may
+// be shown under another code, for instance "w_order : 2"), else with its object's.
 InvokeResult SymbolProp(Node& n, std::u16string_view name) {
+    if (Value own = n.Field(name); !own.IsEmpty())
+        return Ok(std::move(own));
     auto object = n.target.lock();
     return Ok(object ? object->Field(name) : Value());
 }

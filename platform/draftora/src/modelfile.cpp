@@ -240,8 +240,10 @@ NodeRef ReadModel(Tool& tool, std::string_view text, const std::string& file) {
                 if (v.kind() != Value::Kind::Int || v.AsInt() <= 0)
                     r.Fail(k + " must be a positive number");
                 (k == "id" ? id : ref) = v.AsInt();
-            } else if (l.keyword == "symbol") {
-                r.Fail("a symbol takes only ref=");
+            } else if (l.keyword == "symbol" && k != "Code" && k != "Name") {
+                r.Fail("a symbol takes only ref=, Code= and Name=");
+            } else if (l.keyword == "symbol" && v.kind() != Value::Kind::String) {
+                r.Fail("a symbol's " + k + " is a text");
             } else {
                 node->SetField(kf::support::Utf8ToUtf16(k).value_or(u""), v);
             }
@@ -318,8 +320,13 @@ std::string WriteModel(const Node& model) {
         out += pad + "diagram";
         WriteFields(out, *d, 0);
         for (const auto& s : d->symbols)
-            if (auto t = s->target.lock(); t && idOf(t.get()))
-                out += pad + "  symbol ref=" + std::to_string(idOf(t.get())) + "\n";
+            if (auto t = s->target.lock(); t && idOf(t.get())) {
+                out += pad + "  symbol ref=" + std::to_string(idOf(t.get()));
+                for (const char16_t* key : {u"Code", u"Name"})
+                    if (Value own = s->Field(key); own.kind() == Value::Kind::String)
+                        out += " " + KeyText(key) + "=" + FormatValue(own);
+                out += "\n";
+            }
     };
     out += "model";
     WriteFields(out, model, 0);

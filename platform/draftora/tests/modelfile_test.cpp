@@ -57,6 +57,30 @@ TEST(ModelFile, SaveThenOpenGivesTheSameModel) {
         EXPECT_NE(once.find(key), std::string::npos) << key;
 }
 
+TEST(ModelFile, ASymbolMayShowItsClassUnderItsOwnCodeAndName) {
+    const std::string text = "draftora-model 1\nmodel\n  package id=1 Name=\"P\"\n"
+                             "    diagram\n"
+                             "      symbol ref=2 Code=\"w_order : 2\" Name=\"Order 2\"\n"
+                             "      symbol ref=2\n"
+                             "    class id=2 Name=\"Order\" Code=\"w_order\"\n";
+    Tool tool;
+    auto model = ReadModel(tool, text, "m.oom");
+    auto package = Call(Get(model, u"Packages").AsObject(), u"Item", {0}).AsObject();
+    auto symbols = Get(Get(package, u"DefaultDiagram").AsObject(), u"Symbols").AsObject();
+    auto own = Call(symbols, u"Item", {0}).AsObject();
+    auto plain = Call(symbols, u"Item", {1}).AsObject();
+    EXPECT_EQ(Get(own, u"Code").AsString(), u"w_order : 2");
+    EXPECT_EQ(Get(own, u"Name").AsString(), u"Order 2");
+    EXPECT_EQ(Get(Get(own, u"Object").AsObject(), u"Code").AsString(), u"w_order");
+    EXPECT_EQ(Get(plain, u"Code").AsString(), u"w_order");
+    EXPECT_EQ(Get(plain, u"Name").AsString(), u"Order");
+    EXPECT_EQ(WriteModel(*model), "draftora-model 1\nmodel\n  package id=1 Name=\"P\"\n"
+                                  "    diagram\n"
+                                  "      symbol ref=2 Code=\"w_order : 2\" Name=\"Order 2\"\n"
+                                  "      symbol ref=2\n"
+                                  "    class id=2 Name=\"Order\" Code=\"w_order\"\n");
+}
+
 TEST(ModelFile, APhysicalModelsDiagramsNameTheirClass) {
     Tool tool;
     // 0xCDE44E20, the physical diagram class, and a diagram of the model's own class.
@@ -97,6 +121,10 @@ TEST(ModelFile, MalformedFilesNameTheFileAndLine) {
         {"draftora-model 1\nmodel Name\n", "m.oom:2: expected key=value"},
         {"draftora-model 1\nmodel\n  package id=1\n  package id=1\n", "m.oom:4: id 1 is used"},
         {"draftora-model 1\nmodel\n  diagram\n    symbol ref=7\n", "m.oom:4: ref 7 names no"},
+        {"draftora-model 1\nmodel\n  diagram\n    symbol ref=1 Stereotype=\"x\"\n",
+         "m.oom:4: a symbol takes only ref=, Code= and Name="},
+        {"draftora-model 1\nmodel\n  diagram\n    symbol ref=1 Code=3\n",
+         "m.oom:4: a symbol's Code is a text"},
         {"draftora-model 1\nmodel\n  diagram\n  diagram\n", "m.oom:4: a second diagram"},
         {"draftora-model 1\nmodel\nmodel\n", "m.oom:3: a second model"},
         {"draftora-model 1\nmodel\n  ext value=\"v\"\n", "m.oom:3: ext without a name"},

@@ -282,8 +282,7 @@ Status MemoryPluginHost::CreateLibraryWithObject(std::u16string_view targetPath,
 
 Status MemoryPluginHost::CheckGridSheetSource(std::u16string_view source,
                                               std::u16string& errorText) {
-    errorText = services_.CheckGridSheetSource(source);
-    return errorText.empty() ? kOk : kFail;
+    return services_.CheckGridSheetSource(source, errorText) ? kOk : kFail;
 }
 
 Status MemoryPluginHost::GetSourceControlStatus(std::u16string_view libraryPath,

@@ -127,10 +127,38 @@ void HostServices::ShowHelp(std::int32_t topic) {
     transcript_.Add("host", "ShowHelp " + std::to_string(topic));
 }
 
-std::u16string HostServices::CheckGridSheetSource(std::u16string_view source) {
-    transcript_.Add("host", "CheckGridSheetSource " + QuoteText(source) + " -> " +
-                                QuoteText(fixture.gridSheetError));
-    return fixture.gridSheetError;
+namespace {
+
+// Whether a line of the source starts with "release", blanks and tabs before it allowed.
+bool HasReleaseLine(std::u16string_view source) {
+    constexpr std::u16string_view kRelease = u"release";
+    bool lineStart = true;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const char16_t c = source[i];
+        if (c == u'\r' || c == u'\n') {
+            lineStart = true;
+        } else if (lineStart && (c == u' ' || c == u'\t')) {
+            continue;
+        } else {
+            if (lineStart && source.substr(i, kRelease.size()) == kRelease)
+                return true;
+            lineStart = false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool HostServices::CheckGridSheetSource(std::u16string_view source, std::u16string& errorText) {
+    errorText.clear();
+    if (!fixture.gridSheetError.empty())
+        errorText = fixture.gridSheetError;
+    else if (!HasReleaseLine(source))
+        errorText = u"The grid sheet source has no release line";
+    transcript_.Add("host",
+                    "CheckGridSheetSource " + QuoteText(source) + " -> " + QuoteText(errorText));
+    return errorText.empty();
 }
 
 std::int32_t HostServices::GetSourceControlStatus(std::u16string_view library,

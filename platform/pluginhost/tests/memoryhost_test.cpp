@@ -132,5 +132,32 @@ TEST_F(MemoryHost, MainWindowWorkspaceAndTargetFollowTheHostFixture) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(MemoryHost, AGridSheetSourceCompilesWithAReleaseLineUnlessTheFixtureRefusesIt) {
+    const struct {
+        std::u16string source;
+        bool accepted;
+    } cases[] = {
+        {u"release 10;\r\ndatawindow()", true},
+        {u"// generated\r\n \trelease 10;", true},
+        {u"datawindow()\nrelease 10;", true},
+        {u"datawindow()", false},
+        {u"x release 10;", false},
+        {u"Release 10;", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        std::u16string error = u"stale";
+        EXPECT_EQ(host.CheckGridSheetSource(c.source, error), c.accepted ? kOk : kFail)
+            << Utf8(c.source);
+        EXPECT_EQ(error.empty(), c.accepted) << Utf8(c.source);
+    }
+    ApplyHostFixtureLine(services.fixture, {u"gridsheet-error", u"Line 2: bad column"});
+    std::u16string error;
+    EXPECT_EQ(host.CheckGridSheetSource(u"release 10;", error), kFail);
+    EXPECT_EQ(error, u"Line 2: bad column");
+    EXPECT_EQ(t.Lines().back(),
+              "host: CheckGridSheetSource \"release 10;\" -> \"Line 2: bad column\"");
+}
+
 } // namespace
 } // namespace kf::pluginhost

@@ -175,10 +175,11 @@ public:
         return text.empty() ? S_OK : E_FAIL;
     }
     STDMETHODIMP CheckGridSheetSource(BSTR source, BSTR* error) override {
-        auto text = services_.CheckGridSheetSource(Text(source));
+        std::u16string text;
+        const bool accepted = services_.CheckGridSheetSource(Text(source), text);
         if (error)
             *error = text.empty() ? nullptr : Bstr(text);
-        return S_OK;
+        return accepted ? S_OK : E_FAIL;
     }
     STDMETHODIMP GetSourceControlStatus(BSTR library, BSTR, BSTR entry, LONG* status) override {
         if (!status)

@@ -42,10 +42,10 @@ struct HostFixture {
     int openPainters = 0;                                 // command 1084
     std::map<std::int32_t, int> views;                    // view id -> 0 none, 1 hidden, 2 visible
     std::map<std::u16string, std::int32_t> sourceControl; // "library|entry name" -> status
-    std::u16string gridSheetError;                        // CheckGridSheetSource's error text
-    std::int32_t messageAnswer = 1;                       // ShowMessage's result (IDOK)
-    bool workspaceOpen = true;                            // GetWorkspace succeeds
-    bool mainWindow = true;                               // GetMainWindowObject gives one
+    std::u16string gridSheetError;  // not empty: CheckGridSheetSource refuses every source with it
+    std::int32_t messageAnswer = 1; // ShowMessage's result (IDOK)
+    bool workspaceOpen = true;      // GetWorkspace succeeds
+    bool mainWindow = true;         // GetMainWindowObject gives one
 };
 
 // Applies one fixture line (see the README, Host fixture); throws std::invalid_argument.
@@ -67,7 +67,10 @@ public:
     void OpenLocation(std::u16string_view location);
     void NotifyFileClosed(std::u16string_view file);
     void ShowHelp(std::int32_t topic);
-    std::u16string CheckGridSheetSource(std::u16string_view source);
+    // Whether the grid sheet's source definition compiles; a refused one gets `errorText`.
+    // A source compiles when one of its lines starts with "release" (after blanks), unless
+    // the fixture's gridSheetError refuses every source.
+    bool CheckGridSheetSource(std::u16string_view source, std::u16string& errorText);
     std::int32_t GetSourceControlStatus(std::u16string_view library, std::u16string_view entry);
     std::u16string GetLibraryListEntry(std::u16string_view library, std::u16string_view target);
     // Creates (or extends) the library with the source entry; the error text, empty on
