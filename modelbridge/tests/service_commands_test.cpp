@@ -422,7 +422,7 @@ TEST_F(ServiceCommandsTest, RoutesViewsToolCommandsAndLaterOperations) {
         {57 + 65536, u"", kFail, nullptr, nullptr},
         {-1, u"", kFail, nullptr, nullptr},
         {30003, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
-        {30013, u"", kNotImpl, nullptr, nullptr},
+        {30013, u"", kOk, nullptr, nullptr}, // the check's dialog, cancelled in memory
         {30014, u"kfl://?path=l.kfl&target=t.kft", kNotImpl, nullptr, nullptr},
     };
     for (const Case& c : cases) {
