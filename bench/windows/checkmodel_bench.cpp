@@ -108,7 +108,8 @@ int main() {
         const fs::path model = host.Folder() / "bench.oom";
         WriteModel(model);
         std::string error;
-        if (!host.Start("journal off\nrefresh off\nactive-model \"" + model.string() + "\"\n",
+        if (!host.Start("journal off\nrefresh off\nactive-model \"" + model.generic_string() +
+                            "\"\n",
                         error)) {
             std::fprintf(stderr, "checkmodel_bench: %s\n", error.c_str());
             return 2;
