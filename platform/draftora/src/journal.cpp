@@ -43,7 +43,8 @@ Journal::Journal() {
 }
 
 void Journal::Record(const std::u16string& object, std::u16string_view member, InvokeKind kind,
-                     std::span<const Value> args, const InvokeResult& result) {
+                     std::span<const Value> args, const InvokeResult& result,
+                     std::string_view note) {
     std::string line =
         kf::support::Utf16ToUtf8(object) + "." + kf::support::Utf16ToUtf8(member) + " ";
     line += kind == InvokeKind::Get ? "get" : kind == InvokeKind::Put ? "put" : "call";
@@ -62,6 +63,8 @@ void Journal::Record(const std::u16string& object, std::u16string_view member, I
         line += "error " + Quote(result.description);
         break;
     }
+    if (!note.empty())
+        (line += " (") += std::string(note) + ")";
     Note(line);
 }
 

@@ -2,8 +2,10 @@
 // either for properties with arguments); Put reaches data members only.
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "kf/automation/names.h"
+#include "kf/draftora/generation.h"
 #include "kf/draftora/modelfile.h"
 #include "kf/draftora/tool.h"
 #include "kf/support/utf16.h"
@@ -294,11 +296,22 @@ InvokeResult Operations(Node& n, InvokeKind, Args) {
 InvokeResult InnerLinks(Node& n, InvokeKind, Args) {
     return Ok(Obj(NewCollection(n.shared_from_this(), &Node::innerLinks)));
 }
-// Templates come with generation; until then a class's definition is its extended
-// attribute "definition" (settable in model files).
+// A template's text for the object (the class itself when none is named): see generation.h.
 InvokeResult EvaluateTemplate(Node& n, InvokeKind, Args a) {
     auto object = AsNode(Arg(a, 1));
-    return Ok(Value((object ? *object : n).Ext(Arg(a, 0).AsString())));
+    return Ok(Value(kf::draftora::EvaluateTemplate(Arg(a, 0).AsString(), object ? *object : n)));
+}
+// Writes the selected classes into their libraries; the journal line tells how many.
+InvokeResult KestrelforgeGenerate(Node& n, InvokeKind, Args a) {
+    GenerateOutcome outcome;
+    if (n.tool().fixture().generate)
+        outcome = Generate(n, Arg(a, 0).AsString());
+    else
+        outcome.why = "the fixture says generate false";
+    n.tool().callNote = "entries written: " + std::to_string(outcome.written);
+    if (!outcome.why.empty())
+        n.tool().callNote += "; " + outcome.why;
+    return Ok(Value(outcome.ok));
 }
 
 // --- workspace and collections
@@ -441,6 +454,7 @@ const Table& TableFor(Kind kind) {
         Add(model, u"SetExtendedAttribute", SetExt);
         Add(model, u"Save", Save);
         Add(model, u"GetCollection", GetCollection);
+        Add(model, u"KestrelforgeGenerate", KestrelforgeGenerate);
 
         auto& package = m[Kind::Package];
         AddObjectMembers(package);
@@ -556,8 +570,10 @@ InvokeResult Node::Invoke(std::u16string_view member, InvokeKind kind, Args args
     } else {
         r = entry->fn(*this, kind, args);
     }
+    // What the member adds to its journal line (KestrelforgeGenerate's count).
+    const std::string note = std::exchange(tool_.callNote, {});
     if (tool_.fixture().journal)
-        tool_.journal().Record(Describe(), member, kind, args, r);
+        tool_.journal().Record(Describe(), member, kind, args, r, note);
     return r;
 }
 

@@ -39,6 +39,8 @@ struct Fixture {
     // "refresh off": the file is read once, not again before every call (benchmarks, where
     // reading it would cost more than the call)
     bool refresh = true;
+    // "generate false": the model's KestrelforgeGenerate writes nothing and answers false
+    bool generate = true;
     std::vector<Failure> failures;
     std::vector<Unknown> unknowns;
     std::vector<Step> steps;

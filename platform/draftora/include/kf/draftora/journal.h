@@ -13,10 +13,11 @@ namespace kf::draftora {
 class Journal {
 public:
     Journal();
-    // A line such as: Model(Sales).Save call("C:\m.oom", 0) -> empty
+    // A line such as: Model(Sales).Save call("C:\m.oom", 0) -> empty; a note follows the
+    // result in parentheses.
     void Record(const std::u16string& object, std::u16string_view member,
                 kf::automation::InvokeKind kind, std::span<const kf::automation::Value> args,
-                const kf::automation::InvokeResult& result);
+                const kf::automation::InvokeResult& result, std::string_view note = {});
     void Note(const std::string& line);
     const std::vector<std::string>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }

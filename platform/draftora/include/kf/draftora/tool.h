@@ -55,6 +55,8 @@ public:
                   std::initializer_list<Value> args);
     NodeRef eventSinkAdapter, layoutAdapter, clientAdapter, workspace;
     int serial = 0; // numbers the default names of new objects
+    // Set by a member for the journal line of the call it serves (appended in parentheses).
+    std::string callNote;
 
 private:
     void ApplyStep(const Fixture::Step& step, const std::string& file);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kf/automation/hostcontract.h"
+#include "kf/model/generation/filesystem.h"
 #include "kf/model/selection/generationchoices.h"
 
 namespace kf::model::generation {
@@ -13,5 +14,9 @@ namespace kf::model::generation {
 // runs the generation the choices describe and says how the dialog closes.
 selection::OkOutcome RunGeneration(automation::PluginHost& host,
                                    const selection::GenerationChoices& choices);
+
+// The same over the given file operations (tests make them fail).
+selection::OkOutcome RunGeneration(automation::PluginHost& host,
+                                   const selection::GenerationChoices& choices, FileSystem& files);
 
 } // namespace kf::model::generation
