@@ -154,6 +154,45 @@ TEST_F(GenerationDialogWindowTest, TreeChecksImagesAndSizes) {
     EXPECT_EQ(end, DialogEnd::Cancel);
 }
 
+// The messages the dialog posted to itself, handled.
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+TEST_F(GenerationDialogWindowTest, SpaceOnTheSelectedItemAppliesTheRules) {
+    GenerationDialog dialog(host, tool.application, false);
+    dialog.Initialize();
+    bool inspected = false;
+    Run(dialog, [&](HWND window) {
+        inspected = true;
+        HWND tree = GetDlgItem(window, kSelectionTree);
+        HTREEITEM root = Next(tree, nullptr, TVGN_ROOT);
+        HTREEITEM orders = Next(tree, root, TVGN_CHILD);
+        HTREEITEM application = Next(tree, orders, TVGN_CHILD);
+        HTREEITEM window2 = Next(tree, application, TVGN_NEXT);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(window2));
+        SetFocus(tree);
+        SendMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageW(tree, WM_CHAR, L' ', 0);
+        SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
+        Pump();
+        // Model ids: 0 root, 1 Orders, 2 n_app, 3 w_order, 4 Stock.
+        EXPECT_FALSE(dialog.Tree().IsChecked(3));
+        EXPECT_FALSE(dialog.Tree().IsChecked(1));
+        EXPECT_FALSE(dialog.Tree().IsChecked(0));
+        EXPECT_TRUE(dialog.Tree().IsChecked(2));
+        EXPECT_EQ(CheckImage(tree, window2), 1u);
+        EXPECT_EQ(CheckImage(tree, orders), 1u);
+        EXPECT_EQ(CheckImage(tree, root), 1u);
+        EXPECT_EQ(CheckImage(tree, application), 2u);
+    });
+    EXPECT_TRUE(inspected);
+}
+
 TEST_F(GenerationDialogWindowTest, CheckOnlyModeHidesTheGenerationControls) {
     GenerationDialog dialog(host, tool.application, true);
     dialog.Initialize();
