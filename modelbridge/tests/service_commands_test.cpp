@@ -422,7 +422,7 @@ TEST_F(ServiceCommandsTest, RoutesViewsToolCommandsAndLaterOperations) {
         {57 + 65536, u"", kFail, nullptr, nullptr},
         {-1, u"", kFail, nullptr, nullptr},
         {30003, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
-        {30013, u"", kNotImpl, nullptr, nullptr},
+        {30013, u"", kOk, nullptr, nullptr}, // the check's dialog, cancelled in memory
         // A target that does not open ends test code generation silently.
         {30014, u"kfl://?path=l.kfl&target=t.kft", kFail, "OpenTarget \"t.kft\"", nullptr},
     };

@@ -166,12 +166,6 @@ Status Service::FindInDiagram(std::u16string_view, std::u16string_view, std::u16
 Status Service::NewModel(std::int32_t) {
     return kNotImpl;
 }
-Status Service::CodeGeneration() {
-    return kNotImpl;
-}
-Status Service::KFCheckModel() {
-    return kNotImpl;
-}
 
 Status Service::ShowMessage(std::int32_t textId, std::int32_t style) {
     const std::u16string_view text = Text(textId);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "generationdialogwindow.h"
+#include "kf/model/ui/controls.h"
 #include "propertydialogwindow.h"
 #include "savefilechooser.h"
 #include "testcodegenwindow.h"
@@ -33,6 +35,14 @@ DialogEnd WindowsDialogRunner::RunTestCodeGenDialog(TestCodeGenDialog& dialog,
                                                     std::uint64_t owner) {
     TestCodeGenWindow window(dialog);
     return window.Run(instance_, dialog.Resource(), OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
+                                                                                : DialogEnd::Cancel;
+}
+
+DialogEnd WindowsDialogRunner::RunGenerationDialog(GenerationDialog& dialog, std::uint64_t owner) {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    GenerationDialogWindow window(dialog, instance_);
+    return window.Run(instance_, kGenerationDialog, OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
                                                                                 : DialogEnd::Cancel;
 }
 

@@ -14,6 +14,7 @@ public:
     explicit WindowsDialogRunner(HINSTANCE instance) : instance_(instance) {}
     DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) override;
     DialogEnd RunTestCodeGenDialog(TestCodeGenDialog& dialog, std::uint64_t owner) override;
+    DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t owner) override;
 
 private:
     HINSTANCE instance_;

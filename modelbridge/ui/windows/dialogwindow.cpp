@@ -45,7 +45,7 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     default:
-        return FALSE;
+        return OnMessage(message, wParam, lParam) ? TRUE : FALSE;
     }
 }
 

@@ -32,10 +32,14 @@ protected:
     void AnchorControl(int id, unsigned anchors);
     // The smallest size the user may drag the dialog to, in dialog units.
     void SetMinimumSize(int width, int height);
+    // The same in pixels of the whole window.
+    void SetMinimumTrackingSize(int width, int height) { minimum_ = {width, height}; }
 
     virtual void OnInit() = 0;
     virtual void OnCommand(int control, int code) = 0;
     virtual void OnNotify(const NMHDR& header) = 0;
+    // Any other message; true when the dialog handled it.
+    virtual bool OnMessage(UINT, WPARAM, LPARAM) { return false; }
 
 private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

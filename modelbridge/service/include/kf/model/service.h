@@ -103,6 +103,9 @@ public:
                          std::u16string_view objectName);
     Status NewModel(std::int32_t modelKind);
     Status CodeGeneration();
+    // Generation from the modelling view's own menu: message 40103 without a workspace, 40100
+    // while painters are open, else CodeGeneration.
+    Status GenerateFromModellingView();
     Status CheckModel();
     Status KFCheckModel();
 

@@ -10,6 +10,7 @@ namespace kf::model::ui {
 inline constexpr std::int32_t kOptionsDialog = 10304;
 inline constexpr std::int32_t kAttributesDialog = 10305;
 inline constexpr std::int32_t kTestCodeGenDialog = 10306;
+inline constexpr std::int32_t kGenerationDialog = 10302;
 
 // Buttons every dialog has (the system's numbers for OK, Cancel and Help).
 inline constexpr std::int32_t kOkButton = 1;
@@ -27,6 +28,14 @@ inline constexpr std::int32_t kValueChoice = 20013;
 inline constexpr std::int32_t kOrigSrcFolderEdit = 20018;
 inline constexpr std::int32_t kGenSrcFolderEdit = 20019;
 inline constexpr std::int32_t kLogPathEdit = 20020;
+// The generation dialog (its "..." button is kBrowseButton, hidden in both modes).
+inline constexpr std::int32_t kSelectionTree = 20005;
+inline constexpr std::int32_t kTargetPathEdit = 20006;
+inline constexpr std::int32_t kCheckModelBox = 20010;
+inline constexpr std::int32_t kBackupBox = 20014;
+inline constexpr std::int32_t kModeList = 20015;
+inline constexpr std::int32_t kTargetLabel = 20016;
+inline constexpr std::int32_t kMainPackageList = 20017;
 
 // Messages the dialogs show.
 inline constexpr std::int32_t kWrongExtensionText = 40600;

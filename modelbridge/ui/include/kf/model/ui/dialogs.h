@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kf/model/ui/generationdialog.h"
 #include "kf/model/ui/propertydialog.h"
 #include "kf/model/ui/testcodegendialog.h"
 
@@ -22,6 +23,12 @@ public:
 
     // Test Code Generation; a runner without it ends the dialog as cancelled.
     virtual DialogEnd RunTestCodeGenDialog(TestCodeGenDialog& dialog, std::uint64_t) {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
+
+    // The generation dialog, initialised; a runner without windows cancels it.
+    virtual DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t) {
         dialog.Cancel();
         return DialogEnd::Cancel;
     }

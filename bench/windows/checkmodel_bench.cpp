@@ -1,0 +1,153 @@
+// checkmodel_bench: how long the user waits for the model check under Wine. Hosts the
+// registered plug-in through COM as kfhost does, over a model of 2,000 classes in 200
+// packages (every kind, a few faults in each package), with the tool's journal off. Times
+// command 30013 to the check dialog ready for input (initialised and first painted: its modal
+// loop is idle), and OK with the root checked to the command's return, which comes after the
+// result list's End. Median of 5 after one warm-up; prints each figure with its target; exit
+// code 1 when one is missed, 2 when the plug-in cannot be hosted. Run by scripts/bench with a
+// display and its windows unmanaged (see there).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "benchhost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 5;
+constexpr int kPackages = 200;
+constexpr int kClassesPerPackage = 10;
+constexpr double kReadyTargetMs = 1000;
+constexpr double kCheckTargetMs = 500;
+constexpr UINT kGiveUpMs = 30000;
+
+struct Run {
+    Clock::time_point start;
+    Clock::time_point ready;
+    HWND dialog = nullptr;
+};
+Run run;
+HHOOK hook = nullptr;
+
+// The first idle of the dialog's modal loop is the moment the user can act: OK is pressed.
+LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_ENTERIDLE &&
+        message->wParam == MSGF_DIALOGBOX && !run.dialog) {
+        run.ready = Clock::now();
+        run.dialog = reinterpret_cast<HWND>(message->lParam);
+        PostMessageW(run.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND active = GetActiveWindow())
+        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int misses = 0;
+void Report(const std::string& what, double value, double target) {
+    const bool ok = value <= target;
+    if (!ok)
+        ++misses;
+    std::printf("  %-58s %8.2f ms (target <= %.0f ms)%s\n", what.c_str(), value, target,
+                ok ? "" : "  MISSED");
+}
+
+// Every kind in each package; a badly named window, a second application class and an empty
+// menu script in each, so the check has findings everywhere.
+void WriteModel(const fs::path& file) {
+    static const char* const kinds[] = {"application", "window",      "userObject", "function",
+                                        "structure",   "proxyObject", "menu",       "gridSheet",
+                                        "query",       "application"};
+    std::ofstream out(file, std::ios::binary);
+    out << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n"
+           "  language Name=\"Kestrelforge\"\n  diagram Name=\"Top\"\n";
+    int id = 1;
+    for (int p = 0; p < kPackages; ++p) {
+        const int package = id++;
+        out << "  package id=" << package << " Name=\"P" << p << "\" Code=\"p" << p << "\"\n";
+        out << "    diagram Name=\"D" << p << "\"\n";
+        for (int c = 0; c < kClassesPerPackage; ++c)
+            out << "      symbol ref=" << (id + c) << "\n";
+        for (int c = 0; c < kClassesPerPackage; ++c) {
+            const std::string code =
+                (c == 1 ? "1w" : "c") + std::to_string(p) + "_" + std::to_string(c);
+            out << "    class id=" << id++ << " Name=\"" << code << "\" Code=\"" << code
+                << "\" Stereotype=\"" << kinds[c] << "\" Generated=true\n";
+        }
+    }
+}
+
+} // namespace
+
+int main() {
+    int status = 0;
+    {
+        kf::bench::BenchHost host("checkmodel-bench", {});
+        const fs::path model = host.Folder() / "bench.oom";
+        WriteModel(model);
+        std::string error;
+        if (!host.Start("journal off\nrefresh off\nactive-model \"" + model.generic_string() +
+                            "\"\n",
+                        error)) {
+            std::fprintf(stderr, "checkmodel_bench: %s\n", error.c_str());
+            return 2;
+        }
+        auto& plugin = host.Plugin();
+        hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
+        std::printf("model check under Wine, %d classes in %d packages, median of %d after one "
+                    "warm-up\n",
+                    kPackages * kClassesPerPackage, kPackages, kRuns);
+        std::vector<double> ready;
+        std::vector<double> check;
+        bool shown = true;
+        for (int i = 0; i <= kRuns && shown; ++i) {
+            run = Run{};
+            const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
+            run.start = Clock::now();
+            const std::int32_t result = plugin.InvokeCommand(30013, u"");
+            const auto end = Clock::now();
+            KillTimer(nullptr, timer);
+            if (result != 0 || !run.dialog) {
+                std::fprintf(stderr, "checkmodel_bench: no check dialog (0x%08x)\n",
+                             static_cast<unsigned>(result));
+                shown = false;
+                break;
+            }
+            if (i == 0)
+                continue;
+            ready.push_back(Ms(run.ready - run.start));
+            check.push_back(Ms(end - run.ready));
+        }
+        if (shown) {
+            Report("KFCheckModel: dialog ready for input", Median(ready), kReadyTargetMs);
+            Report("OK with the root checked to the result list's End", Median(check),
+                   kCheckTargetMs);
+        }
+        UnhookWindowsHookEx(hook);
+        plugin.Terminate();
+        status = !shown ? 2 : misses ? 1 : 0;
+    }
+    return status;
+}
