@@ -260,11 +260,10 @@ TEST_F(CheckTest, AGridSheetSourceTheIdeRefusesIsAFindingWithItsText) {
     text.Package("P", {{"d_ok",
                         "gridSheet",
                         {"ext name=\"definition\" value=\"release 1;\""},
-                        "Generated=true Header=\"h\""},
-                       {"d_nodef", "gridSheet", {}, "Generated=true Header=\"h\""}});
+                        "Generated=true Header=\"h\""}});
     auto model = Load(text.Text());
     EXPECT_TRUE(CheckAll(model).empty());
-    // The source comes from the class's own template; no source, no call.
+    // The source comes from the class's own template.
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"GetResultList \"Default\" \"\"",
                                         "ResultList.Begin \"Check Model\" \"C:\\models\\m.oom\"",

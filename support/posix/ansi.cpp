@@ -24,6 +24,17 @@ char ByteOf(char16_t c) {
 
 } // namespace
 
+std::u16string FromAnsi(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        const bool high = c >= 0x80 && c <= 0x9F && kHighBlock[c - 0x80] != 0;
+        out += high ? kHighBlock[c - 0x80] : static_cast<char16_t>(c);
+    }
+    return out;
+}
+
 std::string ToAnsi(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -25,4 +25,10 @@ TEST(Ansi, WritesWindows1252AndQuestionMarksForTheRest) {
         EXPECT_EQ(kf::support::ToAnsi(c.text), c.bytes);
 }
 
+TEST(Ansi, ReadsBackWhatItWrote) {
+    const std::u16string text = u"caisse_\u00e9t\u00e9 \u20ac\u2122 \u0178\r\n";
+    EXPECT_EQ(kf::support::FromAnsi(kf::support::ToAnsi(text)), text);
+    EXPECT_EQ(kf::support::FromAnsi(""), u"");
+}
+
 } // namespace

@@ -16,4 +16,15 @@ std::string ToAnsi(std::u16string_view text) {
     return out;
 }
 
+std::u16string FromAnsi(std::string_view bytes) {
+    if (bytes.empty())
+        return {};
+    const int length = static_cast<int>(bytes.size());
+    const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    std::u16string out(static_cast<std::size_t>(size), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(out.data()),
+                        size);
+    return out;
+}
+
 } // namespace kf::support

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "kf/automation/names.h"
+#include "kf/support/ansi.h"
 #include "kf/support/files.h"
 #include "kf/support/lines.h"
 #include "kf/support/quoting.h"
@@ -148,8 +149,13 @@ void Library::Save() const {
 }
 
 // --- targets: the template's lines `key "value";`, plus `attribute "key" "value";`
+// The IDE writes targets in the system's ANSI code page, and the plug-in creates new ones
+// that way; ours are UTF-8. A file that is not UTF-8 is read as ANSI text.
 Target Target::Load(const std::filesystem::path& file) {
-    return Parse(ReadFile(file), file.string(), file);
+    std::string bytes = ReadFile(file);
+    if (!kf::support::Utf8ToUtf16(bytes))
+        bytes = U8(kf::support::FromAnsi(bytes));
+    return Parse(bytes, file.string(), file);
 }
 
 Target Target::Parse(std::string_view text, const std::string& file, std::filesystem::path path) {

@@ -10,4 +10,7 @@ namespace kf::support {
 
 std::string ToAnsi(std::u16string_view text);
 
+// Bytes of that code page as UTF-16 (a byte the code page leaves undefined keeps its value).
+std::u16string FromAnsi(std::string_view bytes);
+
 } // namespace kf::support
