@@ -46,8 +46,8 @@ struct KindTool {
 // The six kind tools with their numbers: 31002, 31003, 31004, 31005, 31000 and 31001 for
 // application, window, userObject, function, structure and proxyObject, unless a value of the
 // custom tools named after a kind (letter case ignored) gives another: a double word, or a
-// text of decimal digits that fits a command number. Other values are ignored; of two values
-// for one kind the later wins.
+// text of decimal digits that fits a command number (1 to 65535; 0 numbers no command).
+// Other values are ignored; of two values for one kind the later wins.
 std::vector<KindTool> KindToolNumbers(std::span<const CustomToolValue> values);
 
 // Whether the tool gives its own kind-tool toolbar: newer than version 10 build 1120.
