@@ -10,9 +10,9 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "KFGenericPlugin.h"
-#include "customtools.h"
 #include "handlemenu.h"
 #include "kf/draftora/layout.h"
+#include "kf/model/ui/customtools.h"
 #include "kf/model/ui/describe.h"
 #include "kf/model/ui/editorsets.h"
 #include "kf/wintest/process.h"

@@ -6,6 +6,7 @@
 
 #include "kf/automation/names.h"
 #include "kf/model/resources.h"
+#include "kf/model/ui/customtools.h"
 #include "kf/model/ui/toolmenus.h"
 
 namespace kf::model::ui {
@@ -183,6 +184,18 @@ private:
     const automation::ObjectRef& adapter_;
 };
 
+// The custom tools under the application's RegistryHome; none when the tool does not say
+// where its registry home is.
+std::vector<CustomToolValue> ToolCustomTools(const automation::ObjectRef& application) {
+    std::u16string home;
+    try {
+        home = automation::Get(application, u"RegistryHome").AsString();
+    } catch (const automation::AutomationError&) {
+        return {};
+    }
+    return home.empty() ? std::vector<CustomToolValue>{} : ReadCustomTools(home);
+}
+
 } // namespace
 
 std::u16string EditorMenuId(int place) {
@@ -269,7 +282,9 @@ automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input
     if (!service.LayoutAdapter())
         return automation::kFail;
     AdapterLayout layout(service.LayoutAdapter());
-    EditorSet built = BuildEditorSet(input, layout);
+    EditorSetInput read = input;
+    read.customTools = ToolCustomTools(service.Application());
+    EditorSet built = BuildEditorSet(read, layout);
     kindTools = built.kindTools;
     return HandOverEditorSet(service.Host(), built, set);
 }

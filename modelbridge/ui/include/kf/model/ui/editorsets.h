@@ -93,8 +93,9 @@ automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorS
 
 // The entry an editor calls when it becomes active: builds the set of its kind from the
 // tool's layout adapter and hands it to a new host menu service. kUnexpected while the
-// service is not started, kFail without a layout adapter (nothing is built). `kindTools`
-// receives which number stands for which kind.
+// service is not started, kFail without a layout adapter (nothing is built). The custom
+// tools are read from the tool's registry home (ReadCustomTools), in place of the input's.
+// `kindTools` receives which number stands for which kind.
 automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input,
                                    std::unique_ptr<automation::HostMenuService>& set,
                                    std::vector<KindTool>& kindTools);
