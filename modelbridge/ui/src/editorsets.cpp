@@ -294,6 +294,12 @@ automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorS
     std::unique_ptr<automation::HostMenuService> made;
     if (const auto status = host.CreateMenuService(made); automation::Failed(status))
         return status;
+    return HandOverEditorSet(std::move(made), set, service);
+}
+
+automation::Status HandOverEditorSet(std::unique_ptr<automation::HostMenuService> made,
+                                     const EditorSet& set,
+                                     std::unique_ptr<automation::HostMenuService>& service) {
     if (!made)
         return automation::kFail;
     for (const EditorEntry& entry : set.entries)

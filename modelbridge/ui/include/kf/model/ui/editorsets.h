@@ -90,6 +90,10 @@ EditorSet BuildEditorSet(const EditorSetInput& input, ToolLayout& layout);
 // Registers the set with a new host menu service and hands it over.
 automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorSet& set,
                                      std::unique_ptr<automation::HostMenuService>& service);
+// As above, with the new menu service given (`made`); `service` receives it once handed over.
+automation::Status HandOverEditorSet(std::unique_ptr<automation::HostMenuService> made,
+                                     const EditorSet& set,
+                                     std::unique_ptr<automation::HostMenuService>& service);
 
 // The entry an editor calls when it becomes active: builds the set of its kind from the
 // tool's layout adapter and hands it to a new host menu service. kUnexpected while the
