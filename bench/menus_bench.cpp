@@ -5,7 +5,8 @@
 // descriptions, described and handed over (8 menus, 4 toolbars). The plug-in is hosted as
 // kfhost hosts it (the module in memory on Linux, the registered plug-in through COM under
 // Wine); the editor set is built over the hosted tool's layout adapter and described with the
-// portable description for an in-memory menu service. Median of 50 after a warm-up; figures
+// portable description for an in-memory menu service, and under Wine also through menu handles
+// for the host's own menu service. Median of 50 after a warm-up; figures
 // with their targets (held under Wine, printed in memory), exit code 1 when one is missed, 2
 // when the plug-in cannot be hosted.
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "benchhost.h"
+#include "handlemenus.h"
 #include "kf/automation/automation.h"
 #include "kf/model/ui/describinghost.h"
 #include "kf/model/ui/editorsets.h"
@@ -123,6 +125,29 @@ int main(int argc, char** argv) {
         });
         std::printf("  the diagram editor's set: %zu menus and toolbars\n", entries);
         report("diagram editor's set: the tool's XML parsed, described, handed over", set, 40);
+        // Under Wine the same set through menu handles: real menus and bitmaps, the host's
+        // menu service over COM, every handed-over menu freed by the host after each round.
+        std::string handlesError;
+        if (const auto handles = kf::bench::OpenHandleMenus(handlesError)) {
+            kf::automation::Status status = kf::automation::kOk;
+            const double handed = MedianMs([&] {
+                const auto built = kf::model::ui::BuildEditorSet(input, layout);
+                std::unique_ptr<kf::automation::HostMenuService> service;
+                status = kf::model::ui::HandOverEditorSet(handles->Create(), built, service);
+                service.reset();
+                handles->FreeHandedOver();
+            });
+            if (kf::automation::Failed(status)) {
+                std::printf("  the set through menu handles was not handed over: 0x%08X\n",
+                            static_cast<unsigned>(status));
+                ++misses;
+            }
+            report("diagram editor's set through menu handles and the host's COM service", handed,
+                   40);
+        } else if (!handlesError.empty()) {
+            std::fprintf(stderr, "menus_bench: %s\n", handlesError.c_str());
+            ++misses;
+        }
         xercesc::XMLPlatformUtils::Terminate();
         plugin.Terminate();
     }

@@ -2,6 +2,9 @@
 // for its menus and toolbars and hands each editor kind's set to a new host menu service.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,35 @@ TEST(EditorMenus, ANewerToolGivesItsOwnKindToolbar) {
     EXPECT_EQ(h.At(10).bar.size(), 6u);
     EXPECT_EQ(h.At(10).bar[0].caption, u"application");
     EXPECT_EQ(h.At(10).description, automation::PluginMenu::Description::Toolbar);
+}
+
+// Away from Windows the custom tools come from the registry reader's file, under the tool's
+// RegistryHome.
+TEST(EditorMenus, KindNumbersComeFromTheCustomTools) {
+    const auto file = std::filesystem::path(::testing::TempDir()) / "customtools.reg";
+    std::ofstream(file) << "REGEDIT4\n"
+                           "[HKEY_CURRENT_USER\\SOFTWARE\\Draftora\\10\\General\\CustomTools]\n"
+                           "\"Window\"=dword:00009c41\n\"structure\"=\"40002\"\n"
+                           "\"function\"=\"none\"\n";
+    setenv("KF_REGISTRY_FILE", file.c_str(), 1);
+    Harness h(u"10.1.0.1056");
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    std::unique_ptr<automation::HostMenuService> set;
+    std::vector<KindTool> kinds;
+    // What the input carries is not what the editor reads.
+    const EditorSetInput input{
+        EditorKind::ObjectDiagram, h.service.Version(), 0, {{u"window", 1u, std::nullopt}}};
+    const auto status = ShowEditorMenus(h.service, input, set, kinds);
+    unsetenv("KF_REGISTRY_FILE");
+    ASSERT_EQ(status, kOk);
+    EXPECT_EQ(kinds, (std::vector<KindTool>{{u"application", 31002},
+                                            {u"window", 40001},
+                                            {u"userObject", 31004},
+                                            {u"function", 31005},
+                                            {u"structure", 40002},
+                                            {u"proxyObject", 31001}}));
+    EXPECT_EQ(Commands(h.At(10).bar),
+              (std::vector<std::int32_t>{31002, 40001, 31004, 31005, 40002, 31001}));
 }
 
 } // namespace

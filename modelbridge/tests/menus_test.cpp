@@ -3,6 +3,7 @@
 // menus and toolbars from the tool's XML with bad input, the editor sets and the pop-up trims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -450,7 +451,7 @@ TEST(EditorSets, EachKindGetsItsMenusAndToolbars) {
                                                    {13, D::Toolbar, 10121},
                                                    {12, D::Toolbar, 10120},
                                                    {9, D::Toolbar, 10119, 10113},
-                                                   {10, D::Toolbar, 10114}}));
+                                                   {10, D::TopLevel, 10114}}));
     EXPECT_EQ(diagram.entries[0].menuId, u"{4D7E0001-AE48-48AC-AEDF-B84887CE5CE8}");
     // "&View" loses its second-to-last item and 2541; "L&anguage" loses 3000.
     EXPECT_EQ(diagram.entries[2].menu.bar[0].items.size(), 2u);
@@ -506,6 +507,8 @@ TEST(EditorSets, CustomToolsGiveKindNumbers) {
         {u"structure", std::nullopt, u"40x"},  // not a number: ignored
         {u"userObject", 70000u, std::nullopt}, // not a command number: ignored
         {u"notAKind", 40009u, std::nullopt},   // not a kind: ignored
+        {u"proxyObject", 0u, std::nullopt},    // numbers no command: ignored
+        {u"application", std::nullopt, u"0"},  // likewise
     };
     const auto tools = KindToolNumbers(values);
     EXPECT_EQ(tools, (std::vector<KindTool>{{u"application", 31002},
@@ -519,6 +522,21 @@ TEST(EditorSets, CustomToolsGiveKindNumbers) {
         BuildEditorSet({EditorKind::ObjectDiagram, {10, 1100}, 0, values}, layout);
     EXPECT_EQ(set.kindTools, tools);
     EXPECT_EQ(set.entries.back().menu.bar[1].command, 40001);
+
+    // Each kind keeps the image of its default number, whatever number it has now.
+    const PluginMenu& toolbar = set.entries.back().menu;
+    auto described = TreeMenu::FromEntries(toolbar.bar);
+    DescribeRegistered(*described, toolbar.description, toolbar.table, toolbar.secondTable,
+                       BuiltInResources(), FakeMeasure());
+    const std::vector<std::int32_t>& strip = *BuiltInResources().StripCommands(10114);
+    const std::int32_t defaults[] = {31002, 31003, 31004, 31005, 31000, 31001};
+    ASSERT_EQ(described->Count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const int place =
+            static_cast<int>(std::find(strip.begin(), strip.end(), defaults[i]) - strip.begin());
+        EXPECT_EQ(described->Nodes()[i].record->image, (ImageRef{10114, place})) << i;
+        EXPECT_EQ(described->Nodes()[i].record->commandId, tools[i].command) << i;
+    }
 }
 
 } // namespace

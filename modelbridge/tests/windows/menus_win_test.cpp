@@ -10,9 +10,9 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "KFGenericPlugin.h"
-#include "customtools.h"
 #include "handlemenu.h"
 #include "kf/draftora/layout.h"
+#include "kf/model/ui/customtools.h"
 #include "kf/model/ui/describe.h"
 #include "kf/model/ui/editorsets.h"
 #include "kf/wintest/process.h"
@@ -285,6 +285,45 @@ TEST_F(Menus, KindToolNumbersComeFromTheToolsCustomTools) {
                                             {u"structure", 31000},
                                             {u"proxyObject", 31001}}));
     EXPECT_TRUE(KindToolNumbers(ReadCustomTools(u"SOFTWARE\\Nowhere\\")).size() == 6);
+}
+
+// The pixels of a bitmap, to tell images apart.
+std::vector<BYTE> Pixels(HGDIOBJ image) {
+    BITMAP info{};
+    GetObjectW(image, sizeof info, &info);
+    std::vector<BYTE> bits(static_cast<std::size_t>(info.bmWidthBytes) * info.bmHeight);
+    GetBitmapBits(static_cast<HBITMAP>(image), static_cast<LONG>(bits.size()), bits.data());
+    return bits;
+}
+
+TEST_F(Menus, KindToolsKeepTheirImagesUnderOtherNumbers) {
+    BuiltInLayout layout;
+    const ToolVersion old{10, 1120};
+    const std::vector<CustomToolValue> custom = {{u"window", 40001u, std::nullopt},
+                                                 {u"structure", std::nullopt, u"40002"}};
+    const EditorSet defaults = BuildEditorSet({EditorKind::ObjectDiagram, old, 0, {}}, layout);
+    const EditorSet renumbered =
+        BuildEditorSet({EditorKind::ObjectDiagram, old, 0, custom}, layout);
+    HMENU before = DescribedEntry(module_, defaults.entries.back());
+    HMENU after = DescribedEntry(module_, renumbered.entries.back());
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(GetMenuItemCount(after), 6);
+    std::vector<std::vector<BYTE>> images;
+    for (int i = 0; i < 6; ++i) {
+        const KFPMenuItemRecord* a = RecordAt(before, i);
+        const KFPMenuItemRecord* b = RecordAt(after, i);
+        ASSERT_TRUE(a && b) << i;
+        EXPECT_EQ(b->commandId, renumbered.kindTools[static_cast<std::size_t>(i)].command);
+        ASSERT_NE(b->image, 0u) << i;
+        EXPECT_EQ(Pixels(ImageOf(*b)), Pixels(ImageOf(*a))) << i;
+        images.push_back(Pixels(ImageOf(*b)));
+    }
+    EXPECT_EQ(RecordAt(after, 1)->commandId, 40001);
+    EXPECT_EQ(RecordAt(after, 4)->commandId, 40002);
+    EXPECT_NE(images[1], images[0]); // six images of their own, not one repeated
+    EXPECT_NE(images[4], images[5]);
+    Free(before);
+    Free(after);
 }
 
 } // namespace

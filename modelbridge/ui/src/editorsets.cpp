@@ -6,6 +6,7 @@
 
 #include "kf/automation/names.h"
 #include "kf/model/resources.h"
+#include "kf/model/ui/customtools.h"
 #include "kf/model/ui/toolmenus.h"
 
 namespace kf::model::ui {
@@ -45,6 +46,7 @@ struct DefaultKindTool {
     std::u16string_view kind;
     std::int32_t command;
 };
+// In the order of the kind-tool strip's images.
 constexpr DefaultKindTool kDefaultKindTools[] = {{u"application", 31002}, {u"window", 31003},
                                                  {u"userObject", 31004},  {u"function", 31005},
                                                  {u"structure", 31000},   {u"proxyObject", 31001}};
@@ -58,7 +60,7 @@ std::optional<std::int32_t> DecimalCommand(std::u16string_view text) {
             return std::nullopt;
         value = value * 10 + (c - u'0');
     }
-    return value <= 0xFFFF ? std::optional(value) : std::nullopt;
+    return value >= 1 && value <= 0xFFFF ? std::optional(value) : std::nullopt;
 }
 
 class Builder {
@@ -102,10 +104,11 @@ public:
         Toolbar(built, strip, second, place);
     }
 
-    void Toolbar(const TreeMenu& built, std::int32_t strip, std::int32_t second, int place) {
+    void Toolbar(const TreeMenu& built, std::int32_t strip, std::int32_t second, int place,
+                 Description description = Description::Toolbar) {
         PluginMenu menu;
         menu.bar = built.ToEntries();
-        menu.description = Description::Toolbar;
+        menu.description = description;
         menu.table = strip;
         menu.secondTable = second;
         Add(place, std::move(menu));
@@ -148,10 +151,13 @@ void KindToolbar(Builder& build, const EditorSetInput& input, EditorSet& set) {
         build.ToolToolbar(u"Kestrelforge", kKindToolStrip, -1, kKindTools);
         return;
     }
+    // The kinds stand in the order of their images in the strip, and the toolbar is described
+    // by place, not by number: a kind keeps its image whatever number the custom tools give it
+    // (the strip's toolbar resource lists only the default numbers).
     TreeMenu built;
     for (const KindTool& tool : set.kindTools)
         built.InsertCommand(built.Count(), tool.command, tool.kind);
-    build.Toolbar(built, kKindToolStrip, -1, kKindTools);
+    build.Toolbar(built, kKindToolStrip, -1, kKindTools, Description::TopLevel);
 }
 
 // The layout adapter through automation; a failing call gives nothing.
@@ -178,6 +184,18 @@ private:
     const automation::ObjectRef& adapter_;
 };
 
+// The custom tools under the application's RegistryHome; none when the tool does not say
+// where its registry home is.
+std::vector<CustomToolValue> ToolCustomTools(const automation::ObjectRef& application) {
+    std::u16string home;
+    try {
+        home = automation::Get(application, u"RegistryHome").AsString();
+    } catch (const automation::AutomationError&) {
+        return {};
+    }
+    return home.empty() ? std::vector<CustomToolValue>{} : ReadCustomTools(home);
+}
+
 } // namespace
 
 std::u16string EditorMenuId(int place) {
@@ -194,7 +212,7 @@ std::vector<KindTool> KindToolNumbers(std::span<const CustomToolValue> values) {
         for (KindTool& tool : tools) {
             if (!automation::EqualsNoCase(value.name, tool.kind))
                 continue;
-            if (value.dword && *value.dword <= 0xFFFF)
+            if (value.dword && *value.dword >= 1 && *value.dword <= 0xFFFF)
                 tool.command = static_cast<std::int32_t>(*value.dword);
             else if (value.text)
                 if (const auto number = DecimalCommand(*value.text))
@@ -264,7 +282,9 @@ automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input
     if (!service.LayoutAdapter())
         return automation::kFail;
     AdapterLayout layout(service.LayoutAdapter());
-    EditorSet built = BuildEditorSet(input, layout);
+    EditorSetInput read = input;
+    read.customTools = ToolCustomTools(service.Application());
+    EditorSet built = BuildEditorSet(read, layout);
     kindTools = built.kindTools;
     return HandOverEditorSet(service.Host(), built, set);
 }
@@ -274,6 +294,12 @@ automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorS
     std::unique_ptr<automation::HostMenuService> made;
     if (const auto status = host.CreateMenuService(made); automation::Failed(status))
         return status;
+    return HandOverEditorSet(std::move(made), set, service);
+}
+
+automation::Status HandOverEditorSet(std::unique_ptr<automation::HostMenuService> made,
+                                     const EditorSet& set,
+                                     std::unique_ptr<automation::HostMenuService>& service) {
     if (!made)
         return automation::kFail;
     for (const EditorEntry& entry : set.entries)

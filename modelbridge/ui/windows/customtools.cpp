@@ -1,4 +1,4 @@
-#include "customtools.h"
+#include "kf/model/ui/customtools.h"
 
 #include <windows.h>
 

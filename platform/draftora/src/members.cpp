@@ -125,8 +125,7 @@ InvokeResult CreateModel(Node& n, InvokeKind, Args a) {
     return Ok(Obj(n.tool().CreateModel(Arg(a, 1).AsString())));
 }
 InvokeResult RegistryHome(Node&, InvokeKind, Args) {
-    // With its trailing backslash, as the tool gives it: callers append subkeys directly.
-    return Ok(Value(u"SOFTWARE\\Draftora\\10\\"));
+    return Ok(Value(std::u16string(kRegistryHome)));
 }
 InvokeResult ClientAdapter(Node& n, InvokeKind, Args) {
     return Ok(Obj(n.tool().clientAdapter));

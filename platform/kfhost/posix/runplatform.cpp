@@ -15,6 +15,10 @@ class InMemoryPlatform final : public RunPlatform {
 public:
     void NameFiles(RunFiles& files) override {
         setenv("KF_DRAFTORA_FIXTURE", files.toolFixture.c_str(), 1);
+        // The tool's registry: the plug-in's registry reader opens this file.
+        registryFile_ = std::filesystem::absolute(
+            std::filesystem::path(files.scenario.stem()).replace_extension(".reg"));
+        setenv("KF_REGISTRY_FILE", registryFile_.c_str(), 1);
     }
     bool Start(const RunFiles& files, pluginhost::Transcript&, pluginhost::HostServices& services,
                std::string& error) override {
@@ -33,7 +37,10 @@ public:
     std::function<std::vector<std::string>()> ToolJournal() override {
         return [this] { return tool_->journal().Lines(); };
     }
-    void Attach(Runner&, const RunFiles&) override {}
+    void Attach(Runner& runner, const RunFiles&) override {
+        toolRegistry_ = MakeToolRegistry(registryFile_);
+        runner.SetToolRegistry(toolRegistry_.get());
+    }
 
 private:
     // In this order: the plug-in goes first, since it holds the tool's objects and calls the
@@ -41,6 +48,8 @@ private:
     std::unique_ptr<kf::draftora::Tool> tool_;
     std::unique_ptr<pluginhost::MemoryPluginHost> host_;
     std::unique_ptr<HostedPlugin> plugin_;
+    std::filesystem::path registryFile_;
+    std::unique_ptr<ToolRegistry> toolRegistry_;
 };
 
 } // namespace

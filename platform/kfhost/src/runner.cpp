@@ -113,6 +113,19 @@ void Runner::Setting(const Step& s) {
         host_.settings->WriteString(a[1], a[2]);
 }
 
+void Runner::CustomTool(const Step& s, const std::string& file) {
+    const auto& a = s.args;
+    if (!toolRegistry_)
+        throw ScenarioError(file, s.line, "this build cannot write the tool's custom tools");
+    if (a[0] == u"clear") {
+        toolRegistry_->ClearCustomTools();
+        transcript_.Add("fixture", "custom-tool clear");
+        return;
+    }
+    toolRegistry_->WriteCustomTool(a[0], a[1], a[2]);
+    transcript_.Add("fixture", "custom-tool " + Utf8(a[1]) + " = " + Utf8(a[2]));
+}
+
 void Runner::DumpMenus(const std::u16string& menuId, bool records) {
     if (side_ && records)
         side_->DumpMenuRecords(menuId);
@@ -214,6 +227,8 @@ void Runner::Do(const Step& s, const std::string& file) {
     } else if (s.verb == "setting") {
         Setting(s);
         transcript_.Add("fixture", "setting " + Utf8(a[1]) + " = " + Utf8(a[2]));
+    } else if (s.verb == "custom-tool") {
+        CustomTool(s, file);
     } else if (s.verb == "dialog") {
         // Queued for the next modal dialog; the dialog driver takes them from here.
         dialogQueue_.push_back(s);
@@ -241,7 +256,8 @@ int Runner::Run(const std::vector<Step>& steps, const std::string& file) {
     std::size_t first = 0;
     for (; first < steps.size(); ++first) {
         const auto& verb = steps[first].verb;
-        if (verb != "fixture" && verb != "fixture-reset" && verb != "host" && verb != "setting")
+        if (verb != "fixture" && verb != "fixture-reset" && verb != "host" && verb != "setting" &&
+            verb != "custom-tool")
             break;
         Do(steps[first], file);
     }

@@ -30,6 +30,7 @@ const std::map<std::string, Form>& Forms() {
         {"fixture-reset", {0, 0, "fixture-reset"}},
         {"host", {1, 4, "host <host fixture line>"}},
         {"setting", {3, 3, "setting dword|string <name> <value>"}},
+        {"custom-tool", {1, 3, "custom-tool dword|string <name> <value> | custom-tool clear"}},
         {"dialog", {1, 8, "dialog <action> ..."}},
         {"expect", {1, 1, "expect <text>"}},
         {"expect-not", {1, 1, "expect-not <text>"}},
@@ -131,6 +132,15 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
             throw ScenarioError(file, number, "expected: setting dword|string <name> <value>");
         if (s.verb == "setting" && s.args[0] == u"dword" && !IsNumber(s.args[2]))
             throw ScenarioError(file, number, "a dword setting takes a number");
+        if (s.verb == "custom-tool") {
+            const bool clear = s.args[0] == u"clear" && s.args.size() == 1;
+            const bool write = (s.args[0] == u"dword" || s.args[0] == u"string") &&
+                               s.args.size() == 3 && !s.args[1].empty();
+            if (!clear && !write)
+                throw ScenarioError(file, number, std::string("expected: ") + it->second.usage);
+            if (s.args[0] == u"dword" && !IsNumber(s.args[2]))
+                throw ScenarioError(file, number, "a dword custom tool takes a number");
+        }
         steps.push_back(std::move(s));
     }
     return steps;

@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "kf/kfhost/runner.h"
+#include "kf/kfhost/runplatform.h"
 #include "kf/kfhost/scenario.h"
+#include "kf/registry/regfile.h"
 
 namespace kf::kfhost {
 namespace {
@@ -53,6 +55,11 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"setting long AutoSync 1\n", "s:1: expected: setting dword|string"},
         {"setting dword AutoSync yes\n", "s:1: a dword setting takes a number"},
         {"expect \"a\\q\"\n", "s:1: unknown escape \\q"},
+        {"custom-tool long window 1\n", "s:1: expected: custom-tool dword|string"},
+        {"custom-tool dword window\n", "s:1: expected: custom-tool dword|string"},
+        {"custom-tool clear window\n", "s:1: expected: custom-tool dword|string"},
+        {"custom-tool string \"\" 1\n", "s:1: expected: custom-tool dword|string"},
+        {"custom-tool dword window 4000x\n", "s:1: a dword custom tool takes a number"},
     };
     for (const auto& c : cases) {
         try {
@@ -114,6 +121,40 @@ TEST(Runner, StartsStopsAndReportsDialogStepsWithoutDialogsAndFailedExpectations
     in.close();
     std::filesystem::remove(fixture);
     EXPECT_EQ(MenuId(u"library"), u"{4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}");
+}
+
+// The tool's registry away from Windows: a file the platform's registry reader reads back,
+// where a later value of a name (in any letter case) replaces the earlier one and `clear`
+// leaves nothing. A run's custom-tool steps before the first other step come before SetSite.
+TEST(ToolRegistry, CustomToolsReachTheRegistryReader) {
+    const auto file = std::filesystem::temp_directory_path() / "kf-runner-tools.reg";
+    pluginhost::Transcript t;
+    pluginhost::HostServices host(t);
+    auto plugin = NotImplementedPlugin();
+    Runner runner(host, t, *plugin, std::filesystem::temp_directory_path() / "kf-tools.fixture",
+                  {});
+    auto steps = ParseScenario("custom-tool dword window 40001\n"
+                               "custom-tool string Function \"40\\\"2\"\n"
+                               "custom-tool dword WINDOW 40003\n",
+                               "s");
+    EXPECT_THROW(runner.Run(steps, "s"), ScenarioError); // no tool registry
+    auto tools = MakeToolRegistry(file);
+    runner.SetToolRegistry(tools.get());
+    EXPECT_EQ(runner.Run(steps, "s"), 0);
+    EXPECT_EQ(t.Lines()[0], "fixture: custom-tool window = 40001");
+    EXPECT_EQ(t.Lines()[3], "host: SetSite -> 0x80004001");
+    const char* key = "SOFTWARE\\Draftora\\10\\General\\CustomTools";
+    auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return registry::RegFileRegistry::Parse(
+            std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    const auto written = read();
+    EXPECT_EQ(written.ReadDword(registry::Hive::CurrentUser, key, "window"), 40003u);
+    EXPECT_EQ(written.ReadString(registry::Hive::CurrentUser, key, "function", 260), "40\"2");
+    tools->ClearCustomTools();
+    EXPECT_FALSE(read().KeyExists(registry::Hive::CurrentUser, key));
+    std::filesystem::remove(file);
 }
 
 // Plays the queued steps up to a `set`, which it leaves queued; a press of 99 fails.

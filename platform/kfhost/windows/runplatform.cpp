@@ -75,12 +75,15 @@ public:
         // Host fixture lines and menus are pluginhost.dll's; its lines join the file, where
         // `expect` looks for them.
         runner.SetHostSide(hostSide_.get());
+        toolRegistry_ = MakeToolRegistry({});
+        runner.SetToolRegistry(toolRegistry_.get());
         runner.SetTranscriptLines(
             [file = files.transcript] { return ReadLines(file, std::ios::binary); });
     }
 
 private:
     std::unique_ptr<HostSide> hostSide_;
+    std::unique_ptr<ToolRegistry> toolRegistry_;
     std::unique_ptr<HostedPlugin> plugin_;
     std::unique_ptr<WindowsDialogDriver> dialogs_;
     std::filesystem::path journalFile_;

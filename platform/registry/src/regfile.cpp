@@ -3,6 +3,7 @@
 #include "kf/registry/regfile.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "kf/support/lines.h"
@@ -59,6 +60,28 @@ bool ReadQuoted(std::string_view s, std::size_t& pos, std::string& out) {
     return false;
 }
 
+// "dword:" and exactly eight hexadecimal digits, as exports write them.
+std::optional<std::uint32_t> Dword(std::string_view data) {
+    constexpr std::string_view kPrefix = "dword:";
+    if (!Lower(data.substr(0, kPrefix.size())).starts_with(kPrefix) ||
+        data.size() != kPrefix.size() + 8)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : data.substr(kPrefix.size())) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
 std::string HivePrefix(Hive hive) {
     return hive == Hive::LocalMachine ? "hkey_local_machine" : "hkey_current_user";
 }
@@ -112,17 +135,17 @@ RegFileRegistry RegFileRegistry::Parse(std::string_view bytes) {
             continue;
         rest = Trim(rest.substr(1));
         const std::string key = Lower(name);
-        if (rest == "-") {
-            current->strings.erase(key);
+        // A value replaces any earlier one of that name, whatever its type.
+        current->strings.erase(key);
+        current->dwords.erase(key);
+        if (rest == "-")
             continue;
-        }
         std::string data;
         std::size_t dataPos = 0;
-        if (ReadQuoted(rest, dataPos, data)) {
+        if (ReadQuoted(rest, dataPos, data))
             current->strings[key] = std::move(data);
-        } else {
-            current->strings.erase(key); // a value of another type replaces a string
-        }
+        else if (const auto number = Dword(rest))
+            current->dwords[key] = *number;
     }
     return registry;
 }
@@ -131,18 +154,32 @@ bool RegFileRegistry::KeyExists(Hive hive, std::string_view keyPath) const {
     return keys_.contains(KeyId(HivePrefix(hive) + "\\" + std::string(keyPath)));
 }
 
+const RegFileRegistry::Key* RegFileRegistry::Find(Hive hive, std::string_view keyPath) const {
+    auto key = keys_.find(KeyId(HivePrefix(hive) + "\\" + std::string(keyPath)));
+    return key == keys_.end() ? nullptr : &key->second;
+}
+
 std::optional<std::string> RegFileRegistry::ReadString(Hive hive, std::string_view keyPath,
                                                        std::string_view valueName,
                                                        std::size_t bufferSize) const {
-    auto key = keys_.find(KeyId(HivePrefix(hive) + "\\" + std::string(keyPath)));
-    if (key == keys_.end())
+    const Key* key = Find(hive, keyPath);
+    if (!key)
         return std::nullopt;
-    auto value = key->second.strings.find(Lower(valueName));
-    if (value == key->second.strings.end())
+    auto value = key->strings.find(Lower(valueName));
+    if (value == key->strings.end())
         return std::nullopt;
     if (value->second.size() + 1 > bufferSize)
         return std::nullopt;
     return value->second;
+}
+
+std::optional<std::uint32_t> RegFileRegistry::ReadDword(Hive hive, std::string_view keyPath,
+                                                        std::string_view valueName) const {
+    const Key* key = Find(hive, keyPath);
+    if (!key)
+        return std::nullopt;
+    auto value = key->dwords.find(Lower(valueName));
+    return value == key->dwords.end() ? std::nullopt : std::optional(value->second);
 }
 
 } // namespace kf::registry

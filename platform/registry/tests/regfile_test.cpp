@@ -55,5 +55,21 @@ TEST(RegFileRegistry, DeletionsAndDamagedLines) {
     EXPECT_FALSE(RegFileRegistry::Parse("").KeyExists(Hive::LocalMachine, "A"));
 }
 
+TEST(RegFileRegistry, DoubleWords) {
+    RegFileRegistry registry = RegFileRegistry::Parse(
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Tools]\n\"Window\"=dword:00009c41\n\"text\"=\"7\"\n"
+        "\"short\"=dword:1\n\"bad\"=dword:0000000g\n\"turned\"=dword:00000001\n"
+        "\"turned\"=\"now text\"\n\"gone\"=dword:00000002\n\"gone\"=-\n");
+    EXPECT_EQ(registry.ReadDword(Hive::CurrentUser, "Tools", "window"), 40001u);
+    EXPECT_EQ(registry.ReadDword(Hive::CurrentUser, "Tools", "text"), std::nullopt);
+    EXPECT_EQ(registry.ReadString(Hive::CurrentUser, "Tools", "window", 260), std::nullopt);
+    for (const char* name : {"short", "bad", "gone", "missing"})
+        EXPECT_EQ(registry.ReadDword(Hive::CurrentUser, "Tools", name), std::nullopt) << name;
+    // A later value of another type replaces the earlier one.
+    EXPECT_EQ(registry.ReadDword(Hive::CurrentUser, "Tools", "turned"), std::nullopt);
+    EXPECT_EQ(registry.ReadString(Hive::CurrentUser, "Tools", "turned", 260), "now text");
+    EXPECT_EQ(registry.ReadDword(Hive::CurrentUser, "Nowhere", "window"), std::nullopt);
+}
+
 } // namespace
 } // namespace kf::registry

@@ -62,6 +62,20 @@ public:
             return std::nullopt;
         return std::string(buffer.data(), length);
     }
+
+    std::optional<std::uint32_t> ReadDword(Hive hive, std::string_view keyPath,
+                                           std::string_view valueName) const override {
+        Key key(hive, keyPath);
+        if (!key.get())
+            return std::nullopt;
+        const std::string name(valueName);
+        DWORD type = 0, value = 0, size = sizeof value;
+        if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
+                               reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+            type != REG_DWORD || size != sizeof value)
+            return std::nullopt;
+        return value;
+    }
 };
 
 } // namespace

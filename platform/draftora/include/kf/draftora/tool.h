@@ -12,6 +12,9 @@
 namespace kf::draftora {
 
 inline constexpr std::u16string_view kDefaultVersion = u"10.1.0.1056";
+// The application's RegistryHome: its key under the current user's registry, with the
+// trailing backslash the tool gives it, so callers append subkeys directly.
+inline constexpr std::u16string_view kRegistryHome = u"SOFTWARE\\Draftora\\10\\";
 
 class Tool {
 public:

@@ -75,6 +75,21 @@ public:
     virtual void FreeMenus() = 0;
 };
 
+// The modelling tool's custom tools as a scenario writes them: the values of
+// HKEY_CURRENT_USER\<RegistryHome>General\CustomTools, which the plug-in reads for its
+// kind-tool toolbar. The Windows build writes the registry itself; elsewhere a registry file
+// in the export format that the platform's registry reader opens (KF_REGISTRY_FILE).
+class ToolRegistry {
+public:
+    virtual ~ToolRegistry() = default;
+    // Kind "dword" (decimal text) or "string". Throws std::runtime_error when it cannot be
+    // written.
+    virtual void WriteCustomTool(const std::u16string& kind, const std::u16string& name,
+                                 const std::u16string& value) = 0;
+    // Removes the key with every value in it; a registry shared between runs keeps nothing.
+    virtual void ClearCustomTools() = 0;
+};
+
 // Menu ids of the IDE: main, repository, target, library, script object.
 std::u16string MenuId(std::u16string_view name); // empty for an unknown name
 
@@ -88,6 +103,8 @@ public:
     void SetDialogDriver(DialogDriver* driver) { dialogs_ = driver; }
     // Null: the HostServices given above.
     void SetHostSide(HostSide* side) { side_ = side; }
+    // Null: `custom-tool` steps cannot be run.
+    void SetToolRegistry(ToolRegistry* registry) { toolRegistry_ = registry; }
     // What `expect` searches; by default the lines of the transcript given above. Lines
     // that other modules add to a shared transcript file are only seen this way.
     void SetTranscriptLines(std::function<std::vector<std::string>()> lines) {
@@ -95,8 +112,8 @@ public:
     }
 
     // Start, steps, stop; the number of failed expectations and dialog steps. The fixture,
-    // host and setting steps before the first other step apply before the start, so that
-    // a scenario sets what the plug-in meets when it starts (the tool's version, settings).
+    // host, setting and custom-tool steps before the first other step apply before the start, so
+    // that a scenario sets what the plug-in meets when it starts (the tool's version, settings).
     int Run(const std::vector<Step>& steps, const std::string& file);
 
 private:
@@ -106,6 +123,7 @@ private:
     void FlushJournal();
     void HostFixture(const std::vector<std::u16string>& words);
     void Setting(const Step& step);
+    void CustomTool(const Step& step, const std::string& file);
     void DumpMenus(const std::u16string& menuId, bool records = false);
     void FreeMenus();
     // Every call into the plug-in goes through here, so queued dialog steps meet its dialogs.
@@ -120,6 +138,7 @@ private:
     std::deque<Step> dialogQueue_;
     DialogDriver* dialogs_ = nullptr;
     HostSide* side_ = nullptr;
+    ToolRegistry* toolRegistry_ = nullptr;
     std::function<std::vector<std::string>()> lines_;
     std::string file_;
     int failures_ = 0;

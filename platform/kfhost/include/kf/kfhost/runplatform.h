@@ -47,4 +47,9 @@ public:
 
 std::unique_ptr<RunPlatform> MakeRunPlatform();
 
+// The tool's registry of this platform (runner.h). Away from Windows `file` is the registry
+// file, started empty, that the run's modules are told of (KF_REGISTRY_FILE); Windows writes
+// the registry and does not use it.
+std::unique_ptr<ToolRegistry> MakeToolRegistry(const std::filesystem::path& file);
+
 } // namespace kf::kfhost

@@ -1,8 +1,9 @@
 #pragma once
-// Read access to registry string values: the real registry on Windows, a .reg export
-// file elsewhere.
+// Read access to registry string and double-word values: the real registry on Windows, a .reg
+// export file elsewhere.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ public:
     virtual std::optional<std::string> ReadString(Hive hive, std::string_view keyPath,
                                                   std::string_view valueName,
                                                   std::size_t bufferSize) const = 0;
+    // The double-word value, or nullopt when the key or value is missing or the value is
+    // of another type.
+    virtual std::optional<std::uint32_t> ReadDword(Hive hive, std::string_view keyPath,
+                                                   std::string_view valueName) const = 0;
 };
 
 // Windows: the registry. Elsewhere: the .reg file named by KF_REGISTRY_FILE, or an

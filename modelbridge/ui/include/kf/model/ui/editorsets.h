@@ -46,8 +46,8 @@ struct KindTool {
 // The six kind tools with their numbers: 31002, 31003, 31004, 31005, 31000 and 31001 for
 // application, window, userObject, function, structure and proxyObject, unless a value of the
 // custom tools named after a kind (letter case ignored) gives another: a double word, or a
-// text of decimal digits that fits a command number. Other values are ignored; of two values
-// for one kind the later wins.
+// text of decimal digits that fits a command number (1 to 65535; 0 numbers no command).
+// Other values are ignored; of two values for one kind the later wins.
 std::vector<KindTool> KindToolNumbers(std::span<const CustomToolValue> values);
 
 // Whether the tool gives its own kind-tool toolbar: newer than version 10 build 1120.
@@ -90,11 +90,16 @@ EditorSet BuildEditorSet(const EditorSetInput& input, ToolLayout& layout);
 // Registers the set with a new host menu service and hands it over.
 automation::Status HandOverEditorSet(automation::PluginHost& host, const EditorSet& set,
                                      std::unique_ptr<automation::HostMenuService>& service);
+// As above, with the new menu service given (`made`); `service` receives it once handed over.
+automation::Status HandOverEditorSet(std::unique_ptr<automation::HostMenuService> made,
+                                     const EditorSet& set,
+                                     std::unique_ptr<automation::HostMenuService>& service);
 
 // The entry an editor calls when it becomes active: builds the set of its kind from the
 // tool's layout adapter and hands it to a new host menu service. kUnexpected while the
-// service is not started, kFail without a layout adapter (nothing is built). `kindTools`
-// receives which number stands for which kind.
+// service is not started, kFail without a layout adapter (nothing is built). The custom
+// tools are read from the tool's registry home (ReadCustomTools), in place of the input's.
+// `kindTools` receives which number stands for which kind.
 automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input,
                                    std::unique_ptr<automation::HostMenuService>& set,
                                    std::vector<KindTool>& kindTools);

@@ -1,6 +1,8 @@
 // The modelling tool's custom tools as the kind-tool toolbar reads them: the values of the key
 // formed by the tool's RegistryHome followed by "General\CustomTools", in the current user's
-// registry. RegistryHome ends in "\", so the two join as they are.
+// registry. RegistryHome ends in "\", so the two join as they are. The real registry on
+// Windows (windows/); elsewhere the registry file the platform's registry reader opens
+// (posix/), where a scenario host writes them.
 #pragma once
 
 #include <string_view>
