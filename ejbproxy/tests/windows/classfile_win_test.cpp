@@ -1,0 +1,120 @@
+// beanproxy.exe reading class files under Wine: the Linux JDK's runtime image named by
+// JDKLocation (no Windows JDK, no javap), the beans' classes and the EJB API jar on the
+// class path, the class-file reader forced by the registry's ClassReader value. Every file
+// of each run must be the one the Linux class-file run writes (the manifests the Linux
+// lane checks too).
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kf/ejb/process.h"
+#include "runmanifest.h"
+#include "winpaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kf::wintest::ExecutableDirectory;
+using kf::wintest::ReadFileText;
+
+constexpr const char* kJavaKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
+
+// A host path as Wine shows it: drive Z: is the host's root.
+std::string WinePath(const std::string& hostPath) {
+    std::string path = "Z:" + hostPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+void SetValue(const char* name, const std::string& value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kJavaKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+
+class ClassFilesWin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exeDir_ = ExecutableDirectory();
+        root_ = fs::current_path() / ("classfile-win-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        previous_ = fs::current_path();
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron");
+        SetValue("JDKLocation", WinePath(KF_REAL_JDK));
+        SetValue("ClassReader", "classfile");
+        SetEnvironmentVariableA("KF_EJB_CLASS_READER", nullptr);
+        _putenv("CLASSPATH=");
+    }
+    void TearDown() override {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron");
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Runs beanproxy.exe in a fresh folder; returns the folder.
+    fs::path Generate(const std::string& run, const std::vector<std::string>& args) {
+        const fs::path folder = root_ / run;
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        const std::string out = (root_ / (run + ".out")).string(),
+                          err = (root_ / (run + ".err")).string();
+        const auto start = std::chrono::steady_clock::now();
+        auto code = kf::ejb::RunRedirected(exeDir_ + "beanproxy.exe", args, out, err);
+        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fs::current_path(root_);
+        EXPECT_EQ(code, 1);
+        stderr_ = ReadFileText(err);
+        return folder;
+    }
+
+    std::string exeDir_;
+    fs::path root_, previous_;
+    std::string stderr_;
+    double seconds_ = 0;
+};
+
+std::string ClassPath(std::initializer_list<const char*> entries) {
+    std::string path;
+    for (const char* e : entries)
+        path += (path.empty() ? "" : ";") + WinePath(e);
+    return path;
+}
+
+TEST_F(ClassFilesWin, RunsWriteTheFilesOfTheLinuxRuns) {
+    const struct {
+        const char* manifest;
+        std::vector<std::string> args;
+    } runs[] = {
+        {"account",
+         {"-classpath", ClassPath({KF_EXAMPLE_CLASSES, KF_EJB_API_JAR}), "com.acme.Account", "n_"}},
+        {"catalog",
+         {"-classpath", ClassPath({KF_LARGE_CLASSES, KF_EJB_API_JAR}), "org.example.big.Catalog"}},
+        {"thing",
+         {"-classpath", ClassPath({KF_BROKEN_CLASSES, KF_EJB_API_JAR}), "com.broken.Thing"}},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.manifest);
+        const fs::path folder = Generate(r.manifest, r.args);
+        EXPECT_EQ(kf::ejb::test::RunManifest(folder),
+                  kf::ejb::test::ReadManifest(fs::path(exeDir_) / "classfile-runs" /
+                                              (std::string(r.manifest) + ".manifest")));
+        if (std::string(r.manifest) == "account")
+            std::printf("whole run over the example bean: %.3f s\n", seconds_);
+    }
+}
+
+} // namespace
