@@ -98,23 +98,58 @@ TEST_F(ClassFilesWin, RunsWriteTheFilesOfTheLinuxRuns) {
     const struct {
         const char* manifest;
         std::vector<std::string> args;
+        std::string message; // ejbproxies.err
     } runs[] = {
         {"account",
-         {"-classpath", ClassPath({KF_EXAMPLE_CLASSES, KF_EJB_API_JAR}), "com.acme.Account", "n_"}},
+         {"-classpath", ClassPath({KF_EXAMPLE_CLASSES, KF_EJB_API_JAR}), "com.acme.Account", "n_"},
+         ""},
         {"catalog",
-         {"-classpath", ClassPath({KF_LARGE_CLASSES, KF_EJB_API_JAR}), "org.example.big.Catalog"}},
+         {"-classpath", ClassPath({KF_LARGE_CLASSES, KF_EJB_API_JAR}), "org.example.big.Catalog"},
+         ""},
         {"thing",
-         {"-classpath", ClassPath({KF_BROKEN_CLASSES, KF_EJB_API_JAR}), "com.broken.Thing"}},
+         {"-classpath", ClassPath({KF_BROKEN_CLASSES, KF_EJB_API_JAR}), "com.broken.Thing"},
+         "Error: class not found: com.broken.Gone\r\r\n"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.manifest);
         const fs::path folder = Generate(r.manifest, r.args);
-        EXPECT_EQ(kf::ejb::test::RunManifest(folder),
-                  kf::ejb::test::ReadManifest(fs::path(exeDir_) / "classfile-runs" /
-                                              (std::string(r.manifest) + ".manifest")));
+        // javap's messages end in the host's line end, and the error file is written as
+        // text: on Windows "\r\r\n", as with a Windows javap; every other file is the same.
+        const fs::path err = folder / "ejbproxies.err";
+        std::string message;
+        if (fs::exists(err)) {
+            message = ReadFileText(err.string());
+            fs::remove(err);
+        }
+        std::string expected = kf::ejb::test::ReadManifest(fs::path(exeDir_) / "classfile-runs" /
+                                                           (std::string(r.manifest) + ".manifest"));
+        const std::size_t line = expected.find("ejbproxies.err ");
+        if (line != std::string::npos)
+            expected.erase(line, expected.find('\n', line) + 1 - line);
+        EXPECT_EQ(kf::ejb::test::RunManifest(folder), expected);
+        EXPECT_EQ(message, r.message);
         if (std::string(r.manifest) == "account")
             std::printf("whole run over the example bean: %.3f s\n", seconds_);
     }
+}
+
+// The class path as the IDE passes it, in the ANSI code page, naming a folder beyond ASCII:
+// it is opened through its UTF-16 name (taken as UTF-8, such text once ended the run).
+TEST_F(ClassFilesWin, ClassPathInTheAnsiCodePage) {
+    const std::wstring name = L"Bohnen-\u00e4\u00df";
+    char narrow[64];
+    BOOL lost = FALSE;
+    if (WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, &lost) ==
+            0 ||
+        lost)
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " has no such letters";
+    fs::copy(fs::path(WinePath(KF_EXAMPLE_CLASSES)), root_ / name, fs::copy_options::recursive);
+    const std::string classPath = root_.string() + "\\" + narrow + ";" + WinePath(KF_EJB_API_JAR);
+    const fs::path folder = Generate("ansi", {"-classpath", classPath, "com.acme.Account", "n_"});
+    EXPECT_EQ(
+        kf::ejb::test::RunManifest(folder),
+        kf::ejb::test::ReadManifest(fs::path(exeDir_) / "classfile-runs" / "account.manifest"))
+        << stderr_;
 }
 
 } // namespace
