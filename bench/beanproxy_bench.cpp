@@ -7,8 +7,10 @@
 // With --wine, the win64 beanproxy.exe reads the same classes under Wine against the same
 // JDK's runtime image (no Windows JDK: JDKLocation names the Linux JDK through drive Z:),
 // with Wine's own start (an empty cmd /c exit in the same prefix) beside it as the baseline.
+// The loader is started directly, in a prefix made ready before (cmake/wine-run does that),
+// so that what is measured is the program under Wine and not the test lanes' wrapper.
 //
-// beanproxy_bench [--wine <wine-run> <wineprefix> <beanproxy.exe>]
+// beanproxy_bench [--wine <wine64 loader> <wineprefix> <beanproxy.exe>]
 //                 <beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]
 
 #include <fcntl.h>
@@ -117,9 +119,9 @@ std::string WinePath(const std::string& hostPath) {
 }
 
 struct WineRunner {
-    std::string script, prefix, beanproxy;
+    std::string loader, prefix, beanproxy;
     std::vector<std::string> Command(std::vector<std::string> args) const {
-        args.insert(args.begin(), {script, "--prefix=" + prefix});
+        args.insert(args.begin(), loader);
         return args;
     }
 };
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
         argc -= 4;
     }
     if (argc < 5) {
-        std::cerr << "usage: beanproxy_bench [--wine <wine-run> <wineprefix> <beanproxy.exe>] "
+        std::cerr << "usage: beanproxy_bench [--wine <wine64 loader> <wineprefix> <beanproxy.exe>] "
                      "<beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]\n";
         return 2;
     }
@@ -171,6 +173,10 @@ int main(int argc, char** argv) {
     Measurement wineStart, wineRun;
     if (wine) {
         fs::create_directories(work / "wine");
+        setenv("WINEPREFIX", wine->prefix.c_str(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+        unsetenv("DISPLAY");
         const std::string key = "HKLM\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
         Run(wine->Command(
                 {"reg", "add", key, "/v", "JDKLocation", "/d", WinePath(jdk.string()), "/f"}),
