@@ -152,4 +152,33 @@ TEST_F(ClassFilesWin, ClassPathInTheAnsiCodePage) {
         << stderr_;
 }
 
+// The library runs inside the IDE: after its run no handle on the runtime image is left in
+// the process (one would block the JDK's updates), and its files are those of beanproxy.exe.
+TEST_F(ClassFilesWin, LibraryLeavesNoHandleOnTheImage) {
+    HMODULE lib = LoadLibraryA((exeDir_ + "beanproxylib.dll").c_str());
+    ASSERT_NE(lib, nullptr);
+    using Export = int(__stdcall*)(const char*, const char*, const char*, const char*, char*);
+    auto generate = reinterpret_cast<Export>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "_EJB_GenerateEJBProxy@20")));
+    ASSERT_NE(generate, nullptr);
+    const fs::path folder = root_ / "library";
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    char buffer[32] = {};
+    EXPECT_EQ(generate(ClassPath({KF_EXAMPLE_CLASSES, KF_EJB_API_JAR}).c_str(), "n_",
+                       "com.acme.Account", nullptr, buffer),
+              1);
+    fs::current_path(root_);
+    EXPECT_EQ(
+        kf::ejb::test::RunManifest(folder),
+        kf::ejb::test::ReadManifest(fs::path(exeDir_) / "classfile-runs" / "account.manifest"));
+    // No sharing at all: this open fails while any handle on the file is open.
+    const std::string modules = WinePath(KF_REAL_JDK) + "\\lib\\modules";
+    HANDLE h = CreateFileA(modules.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    FreeLibrary(lib);
+}
+
 } // namespace
