@@ -118,6 +118,13 @@ std::string WinePath(const std::string& hostPath) {
     return path;
 }
 
+constexpr int kWineRuns = 5;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct WineRunner {
     std::string loader, prefix, beanproxy;
     std::vector<std::string> Command(std::vector<std::string> args) const {
@@ -195,8 +202,17 @@ int main(int argc, char** argv) {
         if (!prefix.empty())
             args.push_back(prefix);
         Run(wine->Command({"cmd", "/c", "exit"}), work);
-        wineStart = Run(wine->Command({"cmd", "/c", "exit"}), work);
-        wineRun = Run(wine->Command(args), work / "wine");
+        // Wine's times vary from run to run far more than a native program's: the median of
+        // several runs, the two kinds taken in turn so that both see the same machine.
+        std::vector<double> starts, runs;
+        for (int k = 0; k < kWineRuns; ++k) {
+            starts.push_back(Run(wine->Command({"cmd", "/c", "exit"}), work).seconds);
+            fs::remove_all(work / "wine");
+            fs::create_directories(work / "wine");
+            runs.push_back(Run(wine->Command(args), work / "wine").seconds);
+        }
+        wineStart.seconds = Median(starts);
+        wineRun.seconds = Median(runs);
     }
 
     const std::string simple = remote.substr(remote.rfind('.') + 1);
@@ -238,8 +254,8 @@ int main(int argc, char** argv) {
     const bool wineMet = !wine || wineRun.seconds < 0.5;
     if (wine) {
         std::printf("  under Wine, win64 beanproxy.exe, class files: %.3f s whole run, "
-                    "Wine's own start %.3f s\n",
-                    wineRun.seconds, wineStart.seconds);
+                    "Wine's own start %.3f s (medians of %d)\n",
+                    wineRun.seconds, wineStart.seconds, kWineRuns);
         std::printf("  Wine whole run         %8.3f s  (target < 0.5)  %s\n", wineRun.seconds,
                     wineMet ? "ok" : "MISSED");
     }
