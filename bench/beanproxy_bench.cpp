@@ -4,7 +4,14 @@
 // Prints classes reached, wall time and peak memory of beanproxy itself side by side, and
 // the time of one javap invocation over every reached class.
 //
-// beanproxy_bench <beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]
+// With --wine, the win64 beanproxy.exe reads the same classes under Wine against the same
+// JDK's runtime image (no Windows JDK: JDKLocation names the Linux JDK through drive Z:),
+// with Wine's own start (an empty cmd /c exit in the same prefix) beside it as the baseline.
+// The loader is started directly, in a prefix made ready before (cmake/wine-run does that),
+// so that what is measured is the program under Wine and not the test lanes' wrapper.
+//
+// beanproxy_bench [--wine <wine64 loader> <wineprefix> <beanproxy.exe>]
+//                 <beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,12 +111,40 @@ std::string Read(const fs::path& p) {
     return s.str();
 }
 
+// A host path as Wine shows it: drive Z: is the host's root.
+std::string WinePath(const std::string& hostPath) {
+    std::string path = "Z:" + hostPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+constexpr int kWineRuns = 5;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct WineRunner {
+    std::string loader, prefix, beanproxy;
+    std::vector<std::string> Command(std::vector<std::string> args) const {
+        args.insert(args.begin(), loader);
+        return args;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::optional<WineRunner> wine;
+    if (argc > 4 && std::string(argv[1]) == "--wine") {
+        wine = WineRunner{argv[2], fs::absolute(argv[3]).string(), fs::absolute(argv[4]).string()};
+        argv += 4;
+        argc -= 4;
+    }
     if (argc < 5) {
-        std::cerr << "usage: beanproxy_bench <beanproxy> <jdk-home> <class-path> "
-                     "<remote-interface> [prefix]\n";
+        std::cerr << "usage: beanproxy_bench [--wine <wine64 loader> <wineprefix> <beanproxy.exe>] "
+                     "<beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]\n";
         return 2;
     }
     const fs::path beanproxy = fs::absolute(argv[1]);
@@ -139,6 +175,46 @@ int main(int argc, char** argv) {
     unsetenv("KF_REGISTRY_FILE");
     unsetenv("KF_EJB_CLASS_READER");
 
+    // Under Wine: the registry set once, one run to start the prefix's server, then Wine's
+    // own start and the whole run measured.
+    Measurement wineStart, wineRun;
+    if (wine) {
+        fs::create_directories(work / "wine");
+        setenv("WINEPREFIX", wine->prefix.c_str(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+        unsetenv("DISPLAY");
+        const std::string key = "HKLM\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
+        Run(wine->Command(
+                {"reg", "add", key, "/v", "JDKLocation", "/d", WinePath(jdk.string()), "/f"}),
+            work);
+        Run(wine->Command({"reg", "add", key, "/v", "ClassReader", "/d", "classfile", "/f"}), work);
+        std::string winePath;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = classPath.find(':', start);
+            const std::string item = classPath.substr(start, end - start);
+            winePath += (winePath.empty() ? "" : ";") + WinePath(fs::absolute(item).string());
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        std::vector<std::string> args{wine->beanproxy, "-classpath", winePath, remote};
+        if (!prefix.empty())
+            args.push_back(prefix);
+        Run(wine->Command({"cmd", "/c", "exit"}), work);
+        // Wine's times vary from run to run far more than a native program's: the median of
+        // several runs, the two kinds taken in turn so that both see the same machine.
+        std::vector<double> starts, runs;
+        for (int k = 0; k < kWineRuns; ++k) {
+            starts.push_back(Run(wine->Command({"cmd", "/c", "exit"}), work).seconds);
+            fs::remove_all(work / "wine");
+            fs::create_directories(work / "wine");
+            runs.push_back(Run(wine->Command(args), work / "wine").seconds);
+        }
+        wineStart.seconds = Median(starts);
+        wineRun.seconds = Median(runs);
+    }
+
     const std::string simple = remote.substr(remote.rfind('.') + 1);
     const auto mapping = work / "service" / (simple + "_ejb_kf_mapping.srs");
     const std::vector<std::string> classes = ReachedClasses(mapping);
@@ -151,9 +227,16 @@ int main(int argc, char** argv) {
         return std::distance(fs::directory_iterator(d), fs::directory_iterator());
     };
     bool identical = true;
-    for (const char* other : {"process", "classfile"}) {
-        for (const auto& e : fs::directory_iterator(work / "service"))
+    std::vector<const char*> others{"process", "classfile"};
+    if (wine)
+        others.push_back("wine");
+    for (const char* other : others) {
+        for (const auto& e : fs::directory_iterator(work / "service")) {
+            // javap's messages carry the host's line end: a Windows error file differs there.
+            if (std::string(other) == "wine" && e.path().filename() == "ejbproxies.err")
+                continue;
             identical = identical && Read(e.path()) == Read(work / other / e.path().filename());
+        }
         identical = identical && count(work / "service") == count(work / other);
     }
 
@@ -168,6 +251,14 @@ int main(int argc, char** argv) {
                 direct.seconds / floor.seconds, service.seconds / floor.seconds,
                 process.seconds / floor.seconds);
     std::printf("  single javap, all      %8.2f s\n", floor.seconds);
+    const bool wineMet = !wine || wineRun.seconds < 0.5;
+    if (wine) {
+        std::printf("  under Wine, win64 beanproxy.exe, class files: %.3f s whole run, "
+                    "Wine's own start %.3f s (medians of %d)\n",
+                    wineRun.seconds, wineStart.seconds, kWineRuns);
+        std::printf("  Wine whole run         %8.3f s  (target < 0.5)  %s\n", wineRun.seconds,
+                    wineMet ? "ok" : "MISSED");
+    }
     const double speedup = process.seconds / service.seconds;
     const double overFloor = service.seconds / floor.seconds;
     const double directOverFloor = direct.seconds / floor.seconds;
@@ -183,6 +274,6 @@ int main(int argc, char** argv) {
     std::printf("  output files identical %s\n", identical ? "yes" : "NO");
     fs::remove_all(work);
     const bool met = speedup >= 10 && overFloor <= 1.5 && directOverFloor <= 0.1 &&
-                     peak < 50 * 1024 && identical && !classes.empty();
+                     peak < 50 * 1024 && identical && !classes.empty() && wineMet;
     return met ? 0 : 1;
 }

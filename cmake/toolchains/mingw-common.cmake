@@ -8,7 +8,8 @@
 # - Third-party libraries cross-built by scripts/setup live outside the checkout in
 #   ${KF_THIRDPARTY_DIR}/<triplet>/<name>-<Debian version>; they are found via
 #   CMAKE_FIND_ROOT_PATH (GoogleTest: its GTestConfig.cmake; Xerces-C: its
-#   XercesCConfig.cmake or lib/libxerces-c.a with include/; pugixml: its pugixml-config.cmake).
+#   XercesCConfig.cmake or lib/libxerces-c.a with include/; pugixml: its pugixml-config.cmake;
+#   zlib: lib/libz.a with include/).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_VERSION 6.1) # Windows 7: the oldest API level our code asks for
 
@@ -49,8 +50,9 @@ if(NOT _kf_gtest_prefix AND NOT _KF_GTEST_NOTE_SHOWN)
 endif()
 kf_thirdparty_prefix(_kf_xerces_prefix xerces-c libxerces-c-dev)
 kf_thirdparty_prefix(_kf_pugixml_prefix pugixml libpugixml-dev)
+kf_thirdparty_prefix(_kf_zlib_prefix zlib zlib1g-dev)
 set(CMAKE_FIND_ROOT_PATH /usr/${KF_MINGW_TRIPLET} ${_kf_gtest_prefix} ${_kf_xerces_prefix}
-    ${_kf_pugixml_prefix})
+    ${_kf_pugixml_prefix} ${_kf_zlib_prefix})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

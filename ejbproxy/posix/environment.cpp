@@ -22,6 +22,10 @@ const char* JavapLineEnd() {
     return "\n";
 }
 
+std::filesystem::path PathFromHostText(std::string_view text) {
+    return std::filesystem::path(std::string(text));
+}
+
 PathConventions HostPaths() {
     return kPosixPaths;
 }

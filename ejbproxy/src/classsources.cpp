@@ -50,9 +50,14 @@ std::optional<std::string> ManifestItemPath(std::string_view item) {
 
 } // namespace
 
-std::filesystem::path PathFromUtf8(std::string_view text) {
+std::optional<std::filesystem::path> PathFromUtf8(std::string_view text) {
     std::u8string units(text.begin(), text.end());
-    return std::filesystem::path(units);
+    // Where paths are UTF-16 the text is converted, and bytes that are no UTF-8 throw.
+    try {
+        return std::filesystem::path(units);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 bool IsJavaBinaryName(std::string_view javaName) {
@@ -75,14 +80,14 @@ std::optional<std::filesystem::path> RuntimeImageOf(const std::string& jdkToolDi
     std::error_code ec;
     std::filesystem::path bin;
     if (!jdkToolDirectory.empty()) {
-        bin = PathFromUtf8(jdkToolDirectory);
+        bin = PathFromHostText(jdkToolDirectory);
     } else {
         const std::string program = std::string("javap") + ExecutableSuffix();
         const std::string directory = FindOnSearchPath(program);
         if (directory.empty())
             return std::nullopt;
         // The search path often holds a link to the JDK's javap (/usr/bin/javap).
-        auto javap = std::filesystem::canonical(PathFromUtf8(directory + program), ec);
+        auto javap = std::filesystem::canonical(PathFromHostText(directory + program), ec);
         if (ec)
             return std::nullopt;
         bin = javap.parent_path();
@@ -103,7 +108,7 @@ ClassSources::ClassSources(std::unique_ptr<RuntimeImage> image, const std::strin
         const std::size_t end = classPath.find(listSeparator, start);
         std::string_view item(classPath.data() + start,
                               (end == std::string::npos ? classPath.size() : end) - start);
-        Add(item.empty() ? std::filesystem::path(".") : PathFromUtf8(item), 0);
+        Add(item.empty() ? std::filesystem::path(".") : PathFromHostText(item), 0);
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -133,17 +138,19 @@ void ClassSources::Add(const std::filesystem::path& path, int depth) {
     const std::size_t self = entries_.size() - 1;
     for (const std::string& item : manifestItems) {
         auto relative = ManifestItemPath(item);
-        if (!relative || depth >= kMaxManifestDepth) {
+        std::optional<std::filesystem::path> next;
+        if (relative)
+            next = PathFromUtf8(*relative);
+        if (!next || depth >= kMaxManifestDepth) {
             // Followed by javap, not here: what is not found before it is javap's to find.
             Entry unknown;
             unknown.unreadable = true;
             entries_.push_back(std::move(unknown));
             continue;
         }
-        std::filesystem::path next = PathFromUtf8(*relative);
-        if (next.is_relative())
-            next = entries_[self].path.parent_path() / next;
-        Add(next, depth + 1);
+        if (next->is_relative())
+            next = entries_[self].path.parent_path() / *next;
+        Add(*next, depth + 1);
     }
 }
 
@@ -169,7 +176,8 @@ ClassBytes ClassSources::FindInternal(const std::string& internalName) {
         }
         if (!e.jar) {
             std::error_code ec;
-            const std::filesystem::path candidate = e.path / PathFromUtf8(file);
+            // The name is ASCII: IsJavaBinaryName let nothing else through.
+            const std::filesystem::path candidate = e.path / file;
             if (!std::filesystem::is_regular_file(candidate, ec))
                 continue;
             auto bytes = kf::support::ReadWholeFile(candidate);

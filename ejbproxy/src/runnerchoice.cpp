@@ -8,13 +8,18 @@
 
 namespace kf::ejb {
 
-ClassReaderChoice ClassReaderFromEnvironment() {
-    const auto value = EnvironmentVariable(kClassReaderVariable);
+ClassReaderChoice ClassReaderChoiceOf(const std::optional<std::string>& variable,
+                                      const std::string& registryValue) {
+    const std::string& value = variable && !variable->empty() ? *variable : registryValue;
     if (value == "javap")
         return ClassReaderChoice::Javap;
     if (value == "classfile")
         return ClassReaderChoice::ClassFile;
     return ClassReaderChoice::Automatic;
+}
+
+ClassReaderChoice ClassReaderFor(const GeneratorSettings& settings) {
+    return ClassReaderChoiceOf(EnvironmentVariable(kClassReaderVariable), settings.classReader);
 }
 
 namespace {
@@ -28,7 +33,7 @@ std::unique_ptr<JavapRunner> MakeJavapOnlyRunner(const GeneratorSettings& settin
 } // namespace
 
 std::unique_ptr<JavapRunner> MakeJavapRunner(const GeneratorSettings& settings) {
-    const ClassReaderChoice choice = ClassReaderFromEnvironment();
+    const ClassReaderChoice choice = ClassReaderFor(settings);
     if (choice != ClassReaderChoice::Javap) {
         std::function<std::unique_ptr<JavapRunner>()> fallback;
         if (choice == ClassReaderChoice::Automatic)

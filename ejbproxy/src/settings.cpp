@@ -67,6 +67,9 @@ GeneratorSettings GatherSettings(const std::optional<std::string>& classPathList
         const bool endsInSeparator = !jdk->empty() && jdk->back() == paths.directorySeparator;
         settings.jdkToolDirectory = *jdk + (endsInSeparator ? "bin" + sep : sep + "bin" + sep);
     }
+    if (auto reader =
+            registry.ReadString(Hive::LocalMachine, kJavaKey, "ClassReader", kRegistryBufferSize))
+        settings.classReader = *reader;
     return settings;
 }
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "kf/ejb/process.h"
+#include "runmanifest.h"
 #include "testsupport.h"
 
 namespace kf::ejb {
@@ -193,6 +195,36 @@ TEST_F(RealJavap, ClassFilesGiveTheFilesJavapGives) {
          {"h_Point.srx", "h_Mode.srx", "h_Named.srx", "h_Sums.srx", "h_Thrower.srx",
           "h_Tree$Node$Leaf.srx", "h_Wild.srx", "h_Greeter.srx"})
         EXPECT_TRUE(std::filesystem::exists(tour / file)) << file;
+}
+
+// The class-file runs the win64 lane repeats under Wine with beanproxy.exe: each run's
+// files against its manifest in data/classfile-runs. With KF_EJB_WRITE_RUN_MANIFESTS set the
+// manifests are written instead (after a JDK update changes what the JDK's classes give).
+TEST_F(RealJavap, ClassFileRunsMatchTheManifestsOfTheWindowsLane) {
+    const std::filesystem::path manifests =
+        std::filesystem::path(KF_TEST_DATA_DIR) / "classfile-runs";
+    const bool write = std::getenv("KF_EJB_WRITE_RUN_MANIFESTS") != nullptr;
+    const struct {
+        const char* manifest;
+        std::vector<std::string> args;
+    } runs[] = {
+        {"account",
+         {"-classpath", std::string(KF_EXAMPLE_CLASSES) + ":" + kEjbApi, "com.acme.Account", "n_"}},
+        {"catalog",
+         {"-classpath", std::string(KF_LARGE_CLASSES) + ":" + kEjbApi, "org.example.big.Catalog"}},
+        {"thing",
+         {"-classpath", std::string(KF_BROKEN_CLASSES) + ":" + kEjbApi, "com.broken.Thing"}},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.manifest);
+        const auto folder =
+            Generate(std::string(r.manifest) + "classfile", KF_REAL_JDK, r.args, "", "classfile");
+        const auto file = manifests / (std::string(r.manifest) + ".manifest");
+        if (write)
+            test::WriteBytes(file, test::RunManifest(folder));
+        else
+            EXPECT_EQ(test::RunManifest(folder), test::ReadManifest(file));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kf/ejb/classfilerunner.h"
 #include "kf/ejb/commandline.h"
 #include "kf/ejb/settings.h"
 #include "kf/registry/regfile.h"
@@ -80,6 +81,32 @@ TEST(GatherSettings, JdkToolDirectory) {
             .jdkToolDirectory,
         "/opt/jdk/bin/");
     EXPECT_EQ(GatherSettings({}, {}, Registry(""), kWindowsPaths).jdkToolDirectory, "");
+}
+
+// The registry's ClassReader value forces a path unless the environment variable says
+// otherwise; an unknown or empty word leaves the choice automatic.
+TEST(GatherSettings, ClassReaderChoice) {
+    const std::string javaKey =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java]\r\n";
+    EXPECT_EQ(
+        GatherSettings({}, {}, Registry(javaKey + "\"ClassReader\"=\"javap\"\r\n")).classReader,
+        "javap");
+    EXPECT_EQ(GatherSettings({}, {}, Registry("")).classReader, "");
+
+    using C = ClassReaderChoice;
+    const struct {
+        std::optional<std::string> variable;
+        std::string registry;
+        C choice;
+    } cases[] = {
+        {std::nullopt, "", C::Automatic},          {std::nullopt, "javap", C::Javap},
+        {std::nullopt, "classfile", C::ClassFile}, {"", "classfile", C::ClassFile},
+        {"javap", "classfile", C::Javap},          {"classfile", "javap", C::ClassFile},
+        {"auto", "javap", C::Automatic},           {std::nullopt, "Javap", C::Automatic},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassReaderChoiceOf(c.variable, c.registry), c.choice)
+            << c.variable.value_or("(unset)") << " / " << c.registry;
 }
 
 TEST(TextToInteger, UsualRule) {

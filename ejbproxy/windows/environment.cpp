@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 namespace kf::ejb {
 
 // The process environment itself: the C runtime's copy misses what a calling program set
@@ -27,6 +29,18 @@ const char* ExecutableSuffix() {
 
 const char* JavapLineEnd() {
     return "\r\n";
+}
+
+std::filesystem::path PathFromHostText(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX))
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
+    return std::filesystem::path(std::move(wide));
 }
 
 PathConventions HostPaths() {

@@ -13,11 +13,15 @@
 
 namespace kf::ejb {
 
-// Which runner a run uses, from the environment variable KF_EJB_CLASS_READER: "javap"
-// forces today's javap runners, "classfile" the class-file reader alone (a class it cannot
-// read then fails the way javap fails); unset or anything else: automatic.
+// Which runner a run uses: "javap" forces today's javap runners, "classfile" the class-file
+// reader alone (a class it cannot read then fails the way javap fails); anything else:
+// automatic. The environment variable KF_EJB_CLASS_READER, when set and not empty, decides;
+// otherwise the registry's ClassReader value (settings.classReader), so that a machine
+// can be set once and one run still be told otherwise.
 enum class ClassReaderChoice { Automatic, Javap, ClassFile };
-ClassReaderChoice ClassReaderFromEnvironment();
+ClassReaderChoice ClassReaderChoiceOf(const std::optional<std::string>& variable,
+                                      const std::string& registryValue);
+ClassReaderChoice ClassReaderFor(const GeneratorSettings& settings);
 inline constexpr const char* kClassReaderVariable = "KF_EJB_CLASS_READER";
 
 class ClassFileRunner : public JavapRunner {

@@ -41,8 +41,8 @@ private:
 
 // The runner a real run uses: class files read directly where the JDK's runtime image
 // can be read (the classes that reader leaves go to javap), else the one-JVM service where
-// it can run, otherwise one javap process per class. KF_EJB_CLASS_READER forces a path
-// (see ClassReaderFromEnvironment).
+// it can run, otherwise one javap process per class. KF_EJB_CLASS_READER or the registry's
+// ClassReader value forces a path (see ClassReaderFor).
 std::unique_ptr<JavapRunner> MakeJavapRunner(const GeneratorSettings& settings);
 
 // The options javap gets before the class name.

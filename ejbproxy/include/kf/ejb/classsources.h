@@ -58,7 +58,8 @@ private:
 // found, or a JDK before 9).
 std::optional<std::filesystem::path> RuntimeImageOf(const std::string& jdkToolDirectory);
 
-// A path from text in UTF-8, the same on every host.
-std::filesystem::path PathFromUtf8(std::string_view text);
+// A path from text in UTF-8 (a manifest's Class-Path), the same on every host; nullopt
+// where the host converts to UTF-16 and the text is no UTF-8.
+std::optional<std::filesystem::path> PathFromUtf8(std::string_view text);
 
 } // namespace kf::ejb

@@ -2,8 +2,10 @@
 // What the generator asks of the host it runs on; each platform edge (windows/, posix/)
 // defines these once.
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kf::ejb {
 
@@ -15,5 +17,10 @@ const char* ExecutableSuffix();
 
 // The line end of what javap prints on this host.
 const char* JavapLineEnd();
+
+// A path from the generator's own text (arguments, registry values, environment): on
+// Windows that text is in the ANSI code page and becomes the UTF-16 path the wide file
+// functions take; elsewhere its bytes are the path. Never throws.
+std::filesystem::path PathFromHostText(std::string_view text);
 
 } // namespace kf::ejb

@@ -35,6 +35,9 @@ struct GeneratorSettings {
     std::string defaultClassPath = ".";
     // Empty, or a directory ending in the directory separator.
     std::string jdkToolDirectory;
+    // The registry's ClassReader value beside JDKLocation ("javap", "classfile"); empty
+    // when unset. The environment variable KF_EJB_CLASS_READER takes precedence.
+    std::string classReader;
 };
 
 // classPathList: the caller's list or nullopt; classPathVariable: the CLASSPATH variable.
