@@ -5,45 +5,15 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/SAXException.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
+
+#include "kf/support/xmltext.h"
 
 namespace kf::draftora {
 namespace {
 
 namespace xml = xercesc;
-
-// The text is UTF-16 without a declaration; the parser reads it from memory with one in
-// front, so that the bytes are taken as what they are.
-constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>";
-
-// Thrown from the parser's callback when the text declares a document type: nothing of a
-// DTD (entity declarations, external subsets) is read.
-struct DoctypeRefused {};
-
-class SelectionParser final : public xml::XercesDOMParser {
-public:
-    void doctypeDecl(const xml::DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
-                     const bool) override {
-        throw DoctypeRefused{};
-    }
-};
-
-class CountErrors final : public xml::ErrorHandler {
-public:
-    void warning(const xml::SAXParseException&) override {}
-    void error(const xml::SAXParseException&) override { ++count; }
-    void fatalError(const xml::SAXParseException&) override { ++count; }
-    void resetErrors() override { count = 0; }
-    int count = 0;
-};
 
 // The parser's library is set up for the length of one read; its count of users keeps a
 // client in the same process that uses it too unharmed.
@@ -139,55 +109,26 @@ std::optional<Selection> FromDocument(const xml::DOMElement& root, std::string& 
 } // namespace
 
 std::optional<Selection> ReadSelection(std::u16string_view text, std::string& why) {
-    std::vector<XMLByte> bytes;
-    bytes.reserve((kDeclaration.size() + text.size()) * 2);
-    for (const std::u16string_view part : {kDeclaration, text})
-        for (const char16_t c : part) {
-            bytes.push_back(static_cast<XMLByte>(c & 0xFF));
-            bytes.push_back(static_cast<XMLByte>(c >> 8));
-        }
     try {
         XercesInUse xerces;
         std::optional<Selection> result;
-        {
-            SelectionParser parser;
-            CountErrors errors;
-            xml::SecurityManager limits;
-            parser.setErrorHandler(&errors);
-            parser.setSecurityManager(&limits);
-            parser.setValidationScheme(xml::XercesDOMParser::Val_Never);
-            parser.setDoNamespaces(false);
-            parser.setDoSchema(false);
-            parser.setLoadExternalDTD(false);
-            parser.setLoadSchema(false);
-            parser.setDisableDefaultEntityResolution(true);
-            parser.setCreateEntityReferenceNodes(false);
-            try {
-                xml::MemBufInputSource source(bytes.data(), bytes.size(), "selection");
-                parser.parse(source);
-                const xml::DOMDocument* document = parser.getDocument();
-                if (errors.count != 0 || parser.getErrorCount() != 0 || !document ||
-                    !document->getDocumentElement())
-                    why = "not well-formed XML";
-                else
-                    result = FromDocument(*document->getDocumentElement(), why);
-            } catch (const DoctypeRefused&) {
-                why = "a document type is not accepted";
-            } catch (const xml::XMLException&) {
-                why = "not well-formed XML";
-            } catch (const xml::SAXException&) {
-                why = "not well-formed XML";
-            } catch (const xml::DOMException&) {
-                why = "not well-formed XML";
-            }
+        switch (kf::support::ParseXmlText(text, "selection", [&](const xml::DOMElement& root) {
+            result = FromDocument(root, why);
+        })) {
+        case kf::support::XmlTextResult::Parsed:
+            return result;
+        case kf::support::XmlTextResult::Malformed:
+            why = "not well-formed XML";
+            break;
+        case kf::support::XmlTextResult::DocumentType:
+            why = "a document type is not accepted";
+            break;
+        case kf::support::XmlTextResult::OutOfMemory:
+            why = "out of memory";
+            break;
         }
-        return result;
     } catch (const xml::XMLException&) {
         why = "the XML parser cannot start";
-    } catch (const xml::OutOfMemoryException&) {
-        why = "out of memory";
-    } catch (const std::bad_alloc&) {
-        why = "out of memory";
     }
     return std::nullopt;
 }
