@@ -89,13 +89,17 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
     int number = 0;
     for (auto line : kf::support::SplitLines(text)) {
         ++number;
+        // A comment is text: its quotes need not pair.
+        if (const auto first = line.find_first_not_of(" \t");
+            first != std::string_view::npos && line[first] == '#')
+            continue;
         std::vector<std::u16string> w;
         try {
             w = kf::support::SplitWordsUtf16(line);
         } catch (const std::invalid_argument& e) {
             throw ScenarioError(file, number, e.what());
         }
-        if (w.empty() || w[0][0] == u'#')
+        if (w.empty())
             continue;
         Step s;
         s.line = number;

@@ -12,12 +12,12 @@ namespace kf::kfhost {
 namespace {
 
 TEST(Scenario, StepsWithTheirWords) {
-    auto steps = ParseScenario(
-        "# comment\r\n\r\ncommand 30004 \"kfp://?action=plugin&oompath=C:\\\\m.oom\"\r\n"
-        "dialog check 20017 \"Orders/w_order\"\n"
-        "setting dword TestCodeGen 1\n"
-        "dialog focus 20012\n",
-        "s.scenario");
+    auto steps = ParseScenario("# comment with a lone \" quote\r\n\r\ncommand 30004 "
+                               "\"kfp://?action=plugin&oompath=C:\\\\m.oom\"\r\n"
+                               "dialog check 20017 \"Orders/w_order\"\n"
+                               "setting dword TestCodeGen 1\n"
+                               "dialog focus 20012\n",
+                               "s.scenario");
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].verb, "command");
