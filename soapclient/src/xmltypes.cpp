@@ -364,10 +364,11 @@ RowMatch LookupRow(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
     for (int depth = 0; depth <= kMaxDerivation; ++depth) {
         const std::size_t colon = name.find(u':');
         if (colon != std::u16string_view::npos) {
-            std::u16string ns = PrefixNamespace(runtime, proxy, name);
+            const std::u16string_view ns =
+                StringFieldView(runtime, proxy, Lower(name.substr(0, colon))).value_or(u"");
             const XmlTypeRow* row = FindRow(name.substr(colon + 1), ns);
             if (row && row->type == slotType)
-                return {row, std::move(ns)};
+                return {row, ns};
         }
         auto next = BaseTypeName(runtime, proxy, name);
         if (!next || next->empty())
