@@ -7,6 +7,7 @@
 #include "kf/soap/marshal.h"
 #include "kf/soap/text.h"
 #include "kf/soap/xmlcontent.h"
+#include "kf/soap/xmltypes.h"
 
 namespace kf::soap {
 namespace {
@@ -174,6 +175,39 @@ void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
     }
     if (signature.cutShort)
         throw SoapScannerException();
+}
+
+bool BuildSimpleRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
+                        const AliasSignature& signature, easysoap::SimpleMethod& method) {
+    method.count = 0;
+    for (std::size_t i = 0; i < signature.entries.size(); ++i) {
+        const AliasEntry& entry = signature.entries[i];
+        const ValueSlot slot = ArgumentSlot(frame, static_cast<std::int32_t>(i));
+        if (!entry.sent)
+            continue;
+        if (entry.form != ElementForm::Single || slot.isObject)
+            return false;
+        if (method.count == method.parameters.size())
+            method.parameters.emplace_back();
+        easysoap::SimpleParameter& p = method.parameters[method.count++];
+        p.name = entry.nameUtf8;
+        // What EncodeValue and EncodeScalar do for a single simple value, with the same
+        // failures in the same order.
+        try {
+            const RowMatch match = LookupRow(runtime, proxy, entry.type, slot.type);
+            p.null = slot.isNull;
+            if (p.null)
+                continue;
+            p.text = match.row->toText(runtime, slot);
+            AssignUtf8(p.typeName, match.row->localName);
+            AssignUtf8(p.typeNs, match.ns);
+        } catch (const NonXmlCharacter& e) {
+            throw easysoap::SOAPException("Parameter '" + entry.nameUtf8 + "' " + e.what());
+        }
+    }
+    if (signature.cutShort)
+        throw SoapScannerException();
+    return true;
 }
 
 void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,

@@ -82,6 +82,16 @@ rt::ArrayHandle TargetArray(MarshalContext& c, rt::ValueType itemType) {
     return array;
 }
 
+// Grows the fresh array to its final length at once, rather than item by item as they are
+// written: the last item is made null, to be written in its turn. Nothing else sees the array
+// before every item is written (a failure on the way drops it).
+void ReserveItems(rt::RuntimeContext* runtime, rt::ArrayHandle array, std::size_t count) {
+    if (count == 0 || count > std::size_t(std::numeric_limits<std::int32_t>::max()))
+        return;
+    const auto last = static_cast<std::int32_t>(count);
+    runtime->SetArrayItemNull(array, &last);
+}
+
 } // namespace
 
 ArrayElementName ResolveArrayElementName(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
@@ -212,6 +222,7 @@ void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
     const std::vector<DecodedItem> items = ReadEncodedArrayItems(c.element);
     const rt::ArrayHandle array = TargetArray(c, row.type);
+    ReserveItems(c.runtime, array, items.size());
     std::int32_t index = 1;
     for (const DecodedItem& item : items) {
         ValueSlot value;
@@ -242,6 +253,7 @@ void EncodeLiteralArray(MarshalContext& c, const RowMatch& match) {
 void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
     const rt::ArrayHandle array = TargetArray(c, row.type);
+    ReserveItems(c.runtime, array, c.element.GetArray().size());
     std::int32_t index = 1;
     for (auto& child : c.element.GetArray()) {
         ValueSlot item;

@@ -56,7 +56,7 @@ void SoapProxyHandler::OpenConnection(rt::RuntimeContext* context, rt::ObjectHan
     soap_->SetMaxResponseSize(settings_.maxResponseSize);
 }
 
-const SoapProxyHandler::CallShape& SoapProxyHandler::ShapeOf(std::u16string_view alias) {
+SoapProxyHandler::CallShape& SoapProxyHandler::ShapeOf(std::u16string_view alias) {
     // Calls mostly repeat the last function.
     if (lastShape_ < shapes_.size() && shapes_[lastShape_].alias == alias)
         return shapes_[lastShape_];
@@ -77,6 +77,11 @@ const SoapProxyHandler::CallShape& SoapProxyHandler::ShapeOf(std::u16string_view
     shape.elementName = ToUtf8(parts.elementName);
     shape.elementNs = ToUtf8(parts.elementNs);
     shape.signature = ReadSignature(parts.parameters);
+    // As the SOAPMethod of the tree path names them.
+    shape.simple.name.Set(shape.method, shape.ns);
+    shape.simple.soapElementName.Set(shape.elementName, shape.elementNs);
+    if (shape.hasAction)
+        shape.simple.action = shape.action;
     shapes_.push_back(std::move(shape));
     lastShape_ = shapes_.size() - 1;
     return shapes_.back();
@@ -102,15 +107,23 @@ std::int32_t SoapProxyHandler::CallRemote(rt::RuntimeContext* context, rt::Objec
         easysoap::XMLComposer::SetAddWhiteSpace(true);
         if (!soap_)
             OpenConnection(context, proxy);
-        const CallShape& shape = ShapeOf(alias ? alias : u"");
-        easysoap::SOAPMethod method(shape.method.c_str(), shape.ns.c_str(),
-                                    shape.hasAction ? shape.action.c_str() : nullptr, false);
-        method.SetSoapElementName(shape.elementName, shape.elementNs);
-        BuildRequest(context, proxy, frame, shape.signature, method);
-        insideExecute = true;
-        const easysoap::SOAPResponse& response = soap_->Execute(method);
+        CallShape& shape = ShapeOf(alias ? alias : u"");
+        const easysoap::SOAPResponse* response = nullptr;
+        // Most calls send simple values only: their envelope is written straight into the
+        // connection's request buffer. Structures and arrays are built as a tree first.
+        if (BuildSimpleRequest(context, proxy, frame, shape.signature, shape.simple)) {
+            insideExecute = true;
+            response = &soap_->Execute(shape.simple);
+        } else {
+            easysoap::SOAPMethod method(shape.method.c_str(), shape.ns.c_str(),
+                                        shape.hasAction ? shape.action.c_str() : nullptr, false);
+            method.SetSoapElementName(shape.elementName, shape.elementNs);
+            BuildRequest(context, proxy, frame, shape.signature, method);
+            insideExecute = true;
+            response = &soap_->Execute(method);
+        }
         insideExecute = false;
-        ReadResponse(context, proxy, frame, shape.signature, response);
+        ReadResponse(context, proxy, frame, shape.signature, *response);
     } catch (...) {
         failure = ClassifyCurrentException();
         failed = true;

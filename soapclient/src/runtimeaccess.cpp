@@ -30,6 +30,13 @@ std::optional<std::u16string> StringArgument(rt::RuntimeContext* context, rt::Ca
 
 std::optional<std::u16string> StringField(rt::RuntimeContext* context, rt::ObjectHandle object,
                                           std::u16string_view name) {
+    if (const auto text = StringFieldView(context, object, name))
+        return std::u16string(*text);
+    return std::nullopt;
+}
+
+std::optional<std::u16string_view>
+StringFieldView(rt::RuntimeContext* context, rt::ObjectHandle object, std::u16string_view name) {
     const rt::ClassHandle cls = context->GetClass(object);
     if (cls == rt::kNoHandle)
         return std::nullopt;
@@ -41,7 +48,7 @@ std::optional<std::u16string> StringField(rt::RuntimeContext* context, rt::Objec
     const rt::StringHandle s = context->GetStringField(object, field, isNull);
     if (isNull)
         return std::nullopt;
-    return StringText(context, s);
+    return StringView(context, s);
 }
 
 } // namespace kf::soap

@@ -344,6 +344,21 @@ std::int64_t DecimalTextReader::ToInteger(std::int64_t min, std::int64_t max,
                      : static_cast<std::int64_t>(magnitude);
 }
 
+std::optional<std::int64_t> PlainInteger(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
 std::string FormatInteger(std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

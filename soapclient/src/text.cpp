@@ -40,6 +40,17 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
+void AssignUtf8(std::string& out, std::u16string_view text) {
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0x80) {
+            out = support::Utf16ToUtf8(text);
+            return;
+        }
+        out[i] = static_cast<char>(text[i]);
+    }
+}
+
 std::u16string FromUtf8(std::string_view text) {
     if (auto converted = support::Utf8ToUtf16(text))
         return *converted;

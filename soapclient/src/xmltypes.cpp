@@ -82,7 +82,14 @@ struct IntegerRow {
         return FormatInteger(value);
     }
     static void FromText(rt::RuntimeContext*, std::string_view text, ValueSlot& slot) {
-        const std::int64_t value = DecimalTextReader(text).ToInteger(Min, Max, message);
+        std::int64_t value = 0;
+        if (const auto plain = PlainInteger(text)) {
+            value = *plain;
+            if (value < Min || value > Max)
+                throw SOAPException(message);
+        } else {
+            value = DecimalTextReader(text).ToInteger(Min, Max, message);
+        }
         slot.type = Type;
         Member<T>(slot) = static_cast<T>(value);
     }
@@ -124,9 +131,12 @@ const char* UnsignedLongRow::message = "Can't handle XML unsignedLong > 92233720
 template <> const char* UnsignedLongRow::sendMessage = "XML unsigned long can't < 0";
 
 void IntegerFromText(rt::RuntimeContext*, std::string_view text, ValueSlot& slot) {
-    slot.data.int64 = DecimalTextReader(text).ToInteger(
-        kI64Min, kI64Max,
-        "Can't handle XML integer which >9223372036854775807 or <-9223372036854775808");
+    const auto plain = PlainInteger(text);
+    slot.data.int64 =
+        plain ? *plain
+              : DecimalTextReader(text).ToInteger(
+                    kI64Min, kI64Max,
+                    "Can't handle XML integer which >9223372036854775807 or <-9223372036854775808");
     slot.type = rt::ValueType::LongLong;
 }
 
@@ -364,10 +374,11 @@ RowMatch LookupRow(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
     for (int depth = 0; depth <= kMaxDerivation; ++depth) {
         const std::size_t colon = name.find(u':');
         if (colon != std::u16string_view::npos) {
-            std::u16string ns = PrefixNamespace(runtime, proxy, name);
+            const std::u16string_view ns =
+                StringFieldView(runtime, proxy, Lower(name.substr(0, colon))).value_or(u"");
             const XmlTypeRow* row = FindRow(name.substr(colon + 1), ns);
             if (row && row->type == slotType)
-                return {row, std::move(ns)};
+                return {row, ns};
         }
         auto next = BaseTypeName(runtime, proxy, name);
         if (!next || next->empty())

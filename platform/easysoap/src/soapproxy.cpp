@@ -83,34 +83,51 @@ SOAPProxy::SOAPProxy(std::string endpoint, std::string proxyUrl, int timeout, Bi
 SOAPProxy::~SOAPProxy() = default;
 
 const SOAPResponse& SOAPProxy::Execute(const SOAPMethod& method) {
+    ReadUrls();
+    XMLComposer::ComposeEnvelope(method, style_, body_);
+    return Send(method.GetSoapAction());
+}
+
+const SOAPResponse& SOAPProxy::Execute(const SimpleMethod& method) {
+    ReadUrls();
+    XMLComposer::ComposeEnvelope(method, style_, body_);
+    return Send(method.action);
+}
+
+void SOAPProxy::ReadUrls() {
     // The URLs do not change for the proxy's life; they are split once, on the first call
     // (where a bad one fails, every call).
-    if (!urlsRead_) {
-        const std::optional<Url> url = ParseUrl(endpoint_);
-        if (!url || (url->scheme != "http" && url->scheme != "https")) {
-            throw SOAPSocketException("Invalid endpoint URL (an http or https URL is needed)");
-        }
-        std::optional<Url> proxy;
-        if (!proxyUrl_.empty()) {
-            proxy = ParseUrl(proxyUrl_);
-            if (!proxy || proxy->scheme != "http") {
-                throw SOAPSocketException("Invalid proxy server URL (an http URL is needed)");
-            }
-            proxy->path = "/";
-            proxyAddress_ = proxy->WithoutCredentials();
-            hasProxyUser_ = proxy->user.has_value();
-            proxyUser_ = proxy->user.value_or("");
-            hasProxyPassword_ = proxy->password.has_value();
-            proxyPassword_ = proxy->password.value_or("");
-        }
-        url_ = url->WithoutCredentials();
-        hasUser_ = url->user.has_value();
-        user_ = url->user.value_or("");
-        hasPassword_ = url->password.has_value();
-        password_ = url->password.value_or("");
-        urlsRead_ = true;
+    if (urlsRead_)
+        return;
+    const std::optional<Url> url = ParseUrl(endpoint_);
+    if (!url || (url->scheme != "http" && url->scheme != "https")) {
+        throw SOAPSocketException("Invalid endpoint URL (an http or https URL is needed)");
     }
-    HttpRequest request;
+    std::optional<Url> proxy;
+    if (!proxyUrl_.empty()) {
+        proxy = ParseUrl(proxyUrl_);
+        if (!proxy || proxy->scheme != "http") {
+            throw SOAPSocketException("Invalid proxy server URL (an http URL is needed)");
+        }
+        proxy->path = "/";
+        proxyAddress_ = proxy->WithoutCredentials();
+        hasProxyUser_ = proxy->user.has_value();
+        proxyUser_ = proxy->user.value_or("");
+        hasProxyPassword_ = proxy->password.has_value();
+        proxyPassword_ = proxy->password.value_or("");
+    }
+    url_ = url->WithoutCredentials();
+    hasUser_ = url->user.has_value();
+    user_ = url->user.value_or("");
+    hasPassword_ = url->password.has_value();
+    password_ = url->password.value_or("");
+    urlsRead_ = true;
+}
+
+// Posts the envelope composed in body_ and decodes the answer.
+const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
+    // The request is kept too, so that its texts keep their storage from call to call.
+    HttpRequest& request = request_;
     request.url = url_;
     if (hasUser_)
         request.user = user_;
@@ -123,13 +140,12 @@ const SOAPResponse& SOAPProxy::Execute(const SOAPMethod& method) {
         if (hasProxyPassword_)
             request.proxyPassword = proxyPassword_;
     }
-    request.soapAction = method.GetSoapAction();
+    request.soapAction = action;
     request.timeoutSeconds = timeout_;
     // A time-out the caller chose is the only limit; without one a silent peer still ends
     // the call.
     request.stallSeconds = timeout_ > 0 ? 0 : stall_;
     request.maxResponseBytes = maxResponseBytes_;
-    XMLComposer::ComposeEnvelope(method, style_, body_);
     request.body = std::move(body_);
     // The buffer comes back to the proxy however the call ends.
     struct GiveBack {

@@ -1,5 +1,6 @@
 #include "kf/easysoap/xmlcomposer.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,8 +16,12 @@ bool g_addWhiteSpace = false;
 class Namespaces {
 public:
     Namespaces() {
-        order_ = {
-            {kSoapEnvNs, "SOAP-ENV"}, {kSoapEncNs, "SOAP-ENC"}, {kXsiNs, "xsi"}, {kXsdNs, "xsd"}};
+        // Room for a few more than the standard ones, so that an envelope's list grows once.
+        order_.reserve(8);
+        order_.emplace_back(kSoapEnvNs, "SOAP-ENV");
+        order_.emplace_back(kSoapEncNs, "SOAP-ENC");
+        order_.emplace_back(kXsiNs, "xsi");
+        order_.emplace_back(kXsdNs, "xsd");
     }
     void Use(std::string_view ns) {
         if (ns.empty() || Find(ns))
@@ -83,17 +88,61 @@ void EscapeText(std::string& out, std::string_view text, bool attribute) {
     }
 }
 
+void Break(std::string& out, int depth) {
+    if (!g_addWhiteSpace)
+        return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+// From the XML declaration to the Body's start, and on to where the body element starts.
+void WriteHead(std::string& out, const Namespaces& ns, bool document) {
+    out.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    Break(out, 0);
+    out += "<SOAP-ENV:Envelope";
+    for (const auto& [uri, prefix] : ns.Order()) {
+        out += " xmlns:";
+        out += prefix;
+        out += "=\"";
+        EscapeText(out, uri, true);
+        out += '"';
+    }
+    if (!document) {
+        out += " SOAP-ENV:encodingStyle=\"";
+        out += kSoapEncNs;
+        out += '"';
+    }
+    out += '>';
+    Break(out, 1);
+    out += "<SOAP-ENV:Body>";
+    Break(out, 2);
+}
+
+void WriteTail(std::string& out) {
+    Break(out, 1);
+    out += "</SOAP-ENV:Body>";
+    Break(out, 0);
+    out += "</SOAP-ENV:Envelope>";
+    if (g_addWhiteSpace)
+        out += '\n';
+}
+
+// The body element as the request names it: the document style may name another element.
+SOAPQName TopName(const SOAPQName& method, const SOAPQName& element, bool document) {
+    SOAPQName top = method;
+    if (document && !element.name.empty()) {
+        top.name = element.name;
+        if (!element.ns.empty())
+            top.ns = element.ns;
+    }
+    return top;
+}
+
 class Writer {
 public:
     Writer(const SOAPMethod& method, BindingStyle style, std::string& out)
-        : method_(method), document_(style == BindingStyle::Document), out_(out) {
-        top_ = method.GetName();
-        if (document_ && !method.GetSoapElementName().name.empty()) {
-            top_.name = method.GetSoapElementName().name;
-            if (!method.GetSoapElementName().ns.empty())
-                top_.ns = method.GetSoapElementName().ns;
-        }
-    }
+        : method_(method), document_(style == BindingStyle::Document), out_(out),
+          top_(TopName(method.GetName(), method.GetSoapElementName(), document_)) {}
 
     void Compose() {
         ns_.Use(top_.ns);
@@ -103,32 +152,9 @@ public:
             ns_.Use(name.ns);
             ns_.Use(value.ns);
         }
-        out_.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        Break(0);
-        out_ += "<SOAP-ENV:Envelope";
-        for (const auto& [ns, prefix] : ns_.Order()) {
-            out_ += " xmlns:";
-            out_ += prefix;
-            out_ += "=\"";
-            EscapeText(out_, ns, true);
-            out_ += '"';
-        }
-        if (!document_) {
-            out_ += " SOAP-ENV:encodingStyle=\"";
-            out_ += kSoapEncNs;
-            out_ += '"';
-        }
-        out_ += '>';
-        Break(1);
-        out_ += "<SOAP-ENV:Body>";
-        Break(2);
+        WriteHead(out_, ns_, document_);
         WriteElement(method_, top_.name, top_.ns, 2);
-        Break(1);
-        out_ += "</SOAP-ENV:Body>";
-        Break(0);
-        out_ += "</SOAP-ENV:Envelope>";
-        if (g_addWhiteSpace)
-            out_ += '\n';
+        WriteTail(out_);
     }
 
 private:
@@ -150,12 +176,7 @@ private:
             Collect(*child);
     }
 
-    void Break(int depth) {
-        if (!g_addWhiteSpace)
-            return;
-        out_ += '\n';
-        out_.append(static_cast<std::size_t>(depth) * 2, ' ');
-    }
+    void Break(int depth) { easysoap::Break(out_, depth); }
 
     void Name(std::string_view name, std::string_view ns) {
         if (!ns.empty()) {
@@ -208,10 +229,74 @@ private:
 
     const SOAPMethod& method_;
     bool document_;
+    std::string& out_;
     SOAPQName top_;
     Namespaces ns_;
-    std::string& out_;
 };
+
+// The same envelope from a SimpleMethod: what Writer does for a tree of simple elements.
+void WriteSimple(const SimpleMethod& method, BindingStyle style, std::string& out) {
+    const bool document = style == BindingStyle::Document;
+    const SOAPQName top = TopName(method.name, method.soapElementName, document);
+    // rpc: accessors in the method's namespace are unqualified.
+    const std::string_view childNs =
+        !document && method.name.ns == top.ns ? std::string_view() : method.name.ns;
+    const std::size_t count = std::min(method.count, method.parameters.size());
+    Namespaces ns;
+    ns.Use(top.ns);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SimpleParameter& p = method.parameters[i];
+        ns.Use(childNs);
+        if (!p.null)
+            ns.Use(p.typeNs); // the attribute's own namespace is xsi, declared already
+    }
+    auto name = [&](std::string_view local, std::string_view uri) {
+        if (!uri.empty()) {
+            out += ns.Prefix(uri);
+            out += ':';
+        }
+        out += local;
+    };
+    WriteHead(out, ns, document);
+    out += '<';
+    name(top.name, top.ns);
+    if (count == 0) {
+        out += "/>";
+    } else {
+        out += '>';
+        for (std::size_t i = 0; i < count; ++i) {
+            const SimpleParameter& p = method.parameters[i];
+            Break(out, 3);
+            out += '<';
+            name(p.name, childNs);
+            if (p.null) {
+                out += " xsi:nil=\"true\"/>";
+                continue;
+            }
+            out += " xsi:type=\"";
+            if (!p.typeNs.empty()) {
+                out += ns.Prefix(p.typeNs);
+                out += ':';
+            }
+            EscapeText(out, p.typeName, true);
+            out += '"';
+            if (p.text.empty()) {
+                out += "/>";
+                continue;
+            }
+            out += '>';
+            EscapeText(out, p.text, false);
+            out += "</";
+            name(p.name, childNs);
+            out += '>';
+        }
+        Break(out, 2);
+        out += "</";
+        name(top.name, top.ns);
+        out += '>';
+    }
+    WriteTail(out);
+}
 
 } // namespace
 
@@ -230,6 +315,11 @@ std::string XMLComposer::ComposeEnvelope(const SOAPMethod& method, BindingStyle 
 
 void XMLComposer::ComposeEnvelope(const SOAPMethod& method, BindingStyle style, std::string& out) {
     Writer(method, style, out).Compose();
+}
+
+void XMLComposer::ComposeEnvelope(const SimpleMethod& method, BindingStyle style,
+                                  std::string& out) {
+    WriteSimple(method, style, out);
 }
 
 } // namespace kf::easysoap

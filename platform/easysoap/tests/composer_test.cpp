@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
 
@@ -85,6 +87,80 @@ TEST_F(Composer, SoapEncodedArrayCarriesArrayTypeAndItems) {
                   .find("<list xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\">"
                         "<item>x</item><item xsi:nil=\"true\"/></list>"),
               std::string::npos);
+}
+
+// A request of simple values is written without a tree; its bytes must be the tree's.
+TEST_F(Composer, SimpleMethodWritesWhatTheEquivalentTreeWrites) {
+    struct Param {
+        const char* name;
+        const char* type;
+        const char* typeNs;
+        const char* text; // nullptr: nil
+    };
+    struct Case {
+        const char* method;
+        const char* ns;
+        const char* element;
+        const char* elementNs;
+        std::vector<Param> params;
+    };
+    const std::vector<Case> cases = {
+        {"Echo",
+         "urn:bench",
+         "",
+         "",
+         {{"s", "string", kXsdNs, "hello"}, {"t", "int", kXsdNs, "4"}}},
+        {"Op", "urn:m", "", "", {}},
+        {"Op", "", "", "", {{"a", "string", kXsdNs, "A&B <x> \"q\"\r\n\t"}}},
+        {"Op", "urn:m", "", "", {{"n", "string", kXsdNs, nullptr}, {"e", "string", kXsdNs, ""}}},
+        {"Op",
+         "urn:m",
+         "OpRequest",
+         "urn:e",
+         {{"a", "T", "urn:types", "1"},
+          {"b", "U&<", "", "2"},
+          {"c", "base64Binary", kSoapEncNs, "AA=="}}},
+        {"Op",
+         "urn:m",
+         "OpRequest",
+         "",
+         {{"a", "int", kXsdNs, "1"}, {"n", "int", kXsdNs, nullptr}}},
+    };
+    std::string flat;
+    for (const bool whiteSpace : {false, true}) {
+        XMLComposer::SetAddWhiteSpace(whiteSpace);
+        for (const Case& c : cases) {
+            for (const BindingStyle style :
+                 {BindingStyle::Rpc, BindingStyle::Document, BindingStyle::Default}) {
+                SOAPMethod tree(c.method, c.ns, "urn:a");
+                tree.SetSoapElementName(c.element, c.elementNs);
+                SimpleMethod simple;
+                simple.name.Set(c.method, c.ns);
+                simple.soapElementName.Set(c.element, c.elementNs);
+                // A longer earlier call leaves parameters that only keep their storage.
+                simple.parameters.resize(c.params.size() + 2, {"stale", "int", "urn:stale", "9"});
+                for (const Param& p : c.params) {
+                    SOAPParameter& e = tree.AddParameter("");
+                    e.SetName(p.name, tree.GetName().ns);
+                    SimpleParameter& s = simple.parameters[simple.count++];
+                    s.name = p.name;
+                    s.null = p.text == nullptr;
+                    if (s.null) {
+                        e.SetNull(true);
+                        continue;
+                    }
+                    e.AddAttribute(SOAPQName("type", kXsiNs)).Set(p.type, p.typeNs);
+                    e.SetValue(p.text);
+                    s.typeName = p.type;
+                    s.typeNs = p.typeNs;
+                    s.text = p.text;
+                }
+                XMLComposer::ComposeEnvelope(simple, style, flat);
+                EXPECT_EQ(flat, XMLComposer::ComposeEnvelope(tree, style))
+                    << c.method << " " << int(style) << " " << whiteSpace;
+            }
+        }
+    }
 }
 
 TEST(SoapMethod, ActionIsAbsentEmptyOrGiven) {

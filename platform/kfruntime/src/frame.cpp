@@ -150,27 +150,32 @@ Frame::Frame(Runtime& runtime) : rt_(runtime) {
     SetResultType(TypeSpec{});
 }
 
+void Frame::Add(std::unique_ptr<Arg> arg) {
+    // Room for the usual few arguments at once rather than growing one by one.
+    if (args_.empty())
+        args_.reserve(4);
+    args_.push_back(std::move(arg));
+}
+
 void Frame::AddValue(TypeSpec declared, Value value, bool readOnly) {
-    storage_.push_back(std::make_unique<Value>(std::move(value)));
-    args_.push_back(
-        std::make_unique<BoundValue>(rt_, storage_.back().get(), std::move(declared), readOnly));
+    Add(std::make_unique<Arg>(rt_, nullptr, std::move(value), std::move(declared), readOnly));
 }
 
 void Frame::AddReference(Value* target, TypeSpec declared, std::shared_ptr<void> keepAlive) {
     if (keepAlive)
         keepAlive_.push_back(std::move(keepAlive));
-    args_.push_back(std::make_unique<BoundValue>(rt_, target, std::move(declared), false));
+    Add(std::make_unique<Arg>(rt_, target, Value{}, std::move(declared), false));
 }
 
 void Frame::SetResultType(TypeSpec declared) {
-    storage_.push_back(std::make_unique<Value>(DefaultValue(declared)));
-    result_ = std::make_unique<BoundValue>(rt_, storage_.back().get(), std::move(declared), false);
+    resultValue_ = DefaultValue(declared);
+    result_.emplace(rt_, &resultValue_, std::move(declared), false);
 }
 
 ScriptValue* Frame::GetAt(std::int32_t index) {
     if (index < 0 || std::size_t(index) >= args_.size())
         return nullptr;
-    return args_[std::size_t(index)].get();
+    return &args_[std::size_t(index)]->bound;
 }
 
 } // namespace kf::rt

@@ -16,6 +16,10 @@ constexpr int kMaxCallDepth = 64;
 
 const std::uint8_t kNoBytes[1] = {0};
 
+// Closed scopes' lists kept for reuse: as many as calls usually nest, of a call's usual size.
+constexpr std::size_t kSpareScopes = 16;
+constexpr std::size_t kSpareListCapacity = 256;
+
 } // namespace
 
 Runtime::Runtime() {
@@ -155,13 +159,26 @@ Handle Runtime::Keep(Entry entry) {
 // Texts, blobs and the like end where they are taken out; objects and arrays end once every
 // handle is gone, as ending an object may run handlers that call back in.
 void Runtime::DropHandles(const std::vector<Handle>& dying) {
-    std::vector<Entry> ending;
+    // Taken out while objects end: their handlers may call back in and drop handles too.
+    std::vector<Entry> ending = std::exchange(spareEnding_, {});
     for (Handle h : dying) {
         std::optional<Entry> entry = handles_.Take(h);
         if (entry &&
             (std::holds_alternative<ObjectRef>(*entry) || std::holds_alternative<ArrayRef>(*entry)))
             ending.push_back(std::move(*entry));
     }
+    ending.clear();
+    if (ending.capacity() <= kSpareListCapacity)
+        spareEnding_ = std::move(ending);
+}
+
+void Runtime::OpenScope() {
+    if (spareScopes_.empty()) {
+        scopes_.emplace_back();
+        return;
+    }
+    scopes_.push_back(std::move(spareScopes_.back()));
+    spareScopes_.pop_back();
 }
 
 void Runtime::CloseScope() {
@@ -169,6 +186,11 @@ void Runtime::CloseScope() {
     std::vector<Handle> dying = std::move(scopes_.back());
     scopes_.pop_back();
     DropHandles(dying);
+    // A list that grew large for one call is not kept.
+    if (dying.capacity() <= kSpareListCapacity && spareScopes_.size() < kSpareScopes) {
+        dying.clear();
+        spareScopes_.push_back(std::move(dying));
+    }
 }
 
 void Runtime::ReleaseTemporaries() {

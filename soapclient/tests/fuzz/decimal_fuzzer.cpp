@@ -1,5 +1,6 @@
 // Received integer and decimal texts: any text gives a value within the limits or a
-// SOAPException, and the value agrees with the reader's digits.
+// SOAPException, and the value agrees with the reader's digits. A text the plain-integer
+// shortcut reads, the reader reads to the same value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto plain = kf::soap::PlainInteger(text)) {
+        try {
+            if (kf::soap::DecimalTextReader(text).ToInteger(
+                    std::numeric_limits<std::int64_t>::min(),
+                    std::numeric_limits<std::int64_t>::max(), "range") != *plain)
+                std::abort();
+        } catch (const kf::easysoap::SOAPException&) {
+            std::abort();
+        }
+    }
     try {
         const kf::soap::DecimalTextReader reader(text);
         if (reader.integerDigits().starts_with('0') || reader.fractionDigits().ends_with('0'))

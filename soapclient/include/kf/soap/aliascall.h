@@ -9,6 +9,7 @@
 
 #include "kf/easysoap/soapmethod.h"
 #include "kf/easysoap/soapresponse.h"
+#include "kf/easysoap/xmlcomposer.h"
 #include "kf/rt/runtimeext.h"
 
 namespace kf::soap {
@@ -53,6 +54,11 @@ void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
                   const AliasSignature& signature, easysoap::SOAPMethod& method);
 void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
                   std::u16string_view parameters, easysoap::SOAPMethod& method);
+// The same request without a parameter tree when every "in" entry is a single value of a simple
+// type (no structure, no array): overwrites `method`'s parameters and answers true. False, as
+// soon as an entry is found that is not, for BuildRequest to build the request instead.
+bool BuildSimpleRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
+                        const AliasSignature& signature, easysoap::SimpleMethod& method);
 // Decodes every "out" entry into its argument, then the return part into the return value.
 void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
                   const AliasSignature& signature, const easysoap::SOAPResponse& response);

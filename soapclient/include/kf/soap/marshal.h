@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "kf/easysoap/soapparameter.h"
 #include "kf/soap/valueslot.h"
@@ -16,10 +17,11 @@ struct MarshalContext {
     easysoap::SOAPParameter& element;
     rt::RuntimeContext* runtime;
     rt::ObjectHandle proxy;
-    std::u16string typeName; // as declared: prefix ":" local name
+    // The texts belong to the caller (the alias entry or structure field) for the context's life.
+    std::u16string_view typeName; // as declared: prefix ":" local name
     ValueSlot& slot;
     ElementForm form = ElementForm::Single;
-    std::u16string elementName = u"item"; // array items, as in the marker
+    std::u16string_view elementName = u"item"; // array items, as in the marker
 };
 
 // Raise SOAPException with the conversion's message on failure.

@@ -36,11 +36,13 @@ private:
         std::string method, ns, action, elementName, elementNs;
         bool hasAction = false;
         AliasSignature signature;
+        // The request of a call of simple values, overwritten by each such call.
+        easysoap::SimpleMethod simple;
     };
     // Read on a function's first call and kept for the handler's life: a handler serves one
     // proxy object of one class with the options of its createinstance, and an alias text
     // never changes, so nothing can make a kept shape stale.
-    const CallShape& ShapeOf(std::u16string_view alias);
+    CallShape& ShapeOf(std::u16string_view alias);
 
     void OpenConnection(rt::RuntimeContext* context, rt::ObjectHandle proxy);
     void ReleaseConnection();

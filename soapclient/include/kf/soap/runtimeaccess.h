@@ -19,5 +19,8 @@ std::optional<std::u16string_view> StringView(rt::RuntimeContext* context, rt::S
 // lacks it or it is null.
 std::optional<std::u16string> StringField(rt::RuntimeContext* context, rt::ObjectHandle object,
                                           std::u16string_view name);
+// The same without a copy: the runtime's text, valid until the extension call returns.
+std::optional<std::u16string_view>
+StringFieldView(rt::RuntimeContext* context, rt::ObjectHandle object, std::u16string_view name);
 
 } // namespace kf::soap

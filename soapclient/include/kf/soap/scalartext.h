@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ private:
     std::string fraction_;
     bool negative_ = false;
 };
+
+// The value of a text of digits with an optional "-" and at most 18 digits, the form nearly every
+// integer arrives in; nothing for any other text, which DecimalTextReader reads. Where both
+// read a text they agree.
+std::optional<std::int64_t> PlainInteger(std::string_view text);
 
 // "-" for negatives, no leading zeros, "0" for zero.
 std::string FormatInteger(std::int64_t value);

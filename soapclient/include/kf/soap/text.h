@@ -14,6 +14,8 @@ bool IsSpace(char16_t c);
 std::u16string FromAscii(std::string_view text);
 // UTF-8 for the SOAP library; UTF-16 back, with U+FFFD for malformed input.
 std::string ToUtf8(std::u16string_view text);
+// The same into `out`, which keeps its storage: for texts written on every call.
+void AssignUtf8(std::string& out, std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
 } // namespace kf::soap

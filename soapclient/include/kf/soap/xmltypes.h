@@ -24,7 +24,9 @@ struct XmlTypeRow {
 
 struct RowMatch {
     const XmlTypeRow* row;
-    std::u16string ns; // namespace of the matched name's prefix: the xsi:type namespace
+    // Namespace of the matched name's prefix, the xsi:type namespace: the text of the proxy's
+    // variable as the runtime hands it out, valid until the extension call returns.
+    std::u16string_view ns;
 };
 
 // The row for a declared type name and the slot's script type, derived simple types

@@ -6,13 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "kf/easysoap/httptransport.h"
 #include "kf/easysoap/soapmethod.h"
 #include "kf/easysoap/soapresponse.h"
 #include "kf/easysoap/xmlcomposer.h"
 
 namespace kf::easysoap {
-
-class HttpTransport;
 
 class SOAPProxy {
 public:
@@ -38,10 +37,15 @@ public:
     // transport failure or an HTTP error without a fault SOAPSocketException, a response
     // that is not a SOAP envelope SOAPException. The response lives until the next Execute.
     const SOAPResponse& Execute(const SOAPMethod& method);
+    // The same for a request of simple values, written without a parameter tree.
+    const SOAPResponse& Execute(const SimpleMethod& method);
 
     BindingStyle GetBindingStyle() const { return style_; }
 
 private:
+    void ReadUrls();
+    const SOAPResponse& Send(const std::optional<std::string>& action);
+
     std::string endpoint_;
     std::string proxyUrl_;
     int timeout_;
@@ -56,6 +60,7 @@ private:
     std::string url_, user_, password_, proxyAddress_, proxyUser_, proxyPassword_;
     bool hasUser_ = false, hasPassword_ = false, hasProxyUser_ = false, hasProxyPassword_ = false;
     std::string body_;
+    HttpRequest request_;
 };
 
 // What the extension calls; style is the BindingStyle's number. Null only when memory runs out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kf/kfruntime/value.h"
@@ -79,6 +80,9 @@ private:
 class Frame final : public CallFrame, private ArgumentList {
 public:
     explicit Frame(Runtime& runtime);
+    // The bindings point into the frame.
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
     // An argument passed by value: the frame keeps the value.
     void AddValue(TypeSpec declared, Value value, bool readOnly);
@@ -88,21 +92,31 @@ public:
     void SetResultType(TypeSpec declared);
 
     Value& Result() { return result_->value(); }
-    Value& Argument(std::size_t i) { return args_.at(i)->value(); }
+    Value& Argument(std::size_t i) { return args_.at(i)->bound.value(); }
     std::size_t Count() const { return args_.size(); }
 
     ArgumentList* GetArguments() override { return this; }
-    ScriptValue* GetReturnValue() override { return result_.get(); }
+    ScriptValue* GetReturnValue() override { return &*result_; }
 
 private:
     std::int32_t GetCount() override { return std::int32_t(args_.size()); }
     ScriptValue* GetAt(std::int32_t index) override;
 
+    // One argument in one block: the value the frame keeps (passed by value) and its binding.
+    struct Arg {
+        Value value;
+        BoundValue bound;
+        Arg(Runtime& rt, Value* target, Value v, TypeSpec declared, bool readOnly)
+            : value(std::move(v)),
+              bound(rt, target ? target : &value, std::move(declared), readOnly) {}
+    };
+    void Add(std::unique_ptr<Arg> arg);
+
     Runtime& rt_;
-    std::vector<std::unique_ptr<Value>> storage_;
-    std::vector<std::unique_ptr<BoundValue>> args_;
+    std::vector<std::unique_ptr<Arg>> args_;
     std::vector<std::shared_ptr<void>> keepAlive_;
-    std::unique_ptr<BoundValue> result_;
+    Value resultValue_;
+    std::optional<BoundValue> result_;
 };
 
 } // namespace kf::rt

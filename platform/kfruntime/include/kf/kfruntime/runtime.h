@@ -72,7 +72,7 @@ public:
     // extension call.
     class Scope {
     public:
-        explicit Scope(Runtime& rt) : rt_(rt) { rt_.scopes_.emplace_back(); }
+        explicit Scope(Runtime& rt) : rt_(rt) { rt_.OpenScope(); }
         ~Scope() { rt_.CloseScope(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -228,6 +228,7 @@ private:
     Handle NextHandle();
     Handle Keep(Entry entry);
     void DropHandles(const std::vector<Handle>& dying);
+    void OpenScope();
     void CloseScope();
     template <class T> T* Resolve(Handle h) const;
     void AddSystemClasses();
@@ -261,6 +262,10 @@ private:
     std::unordered_map<Handle, Group> groups_;
     HandleTable<Handle, Entry> handles_;
     std::vector<std::vector<Handle>> scopes_{1}; // [0]: temporaries outside any scope
+    // Lists of closed scopes, emptied, and of ending values: every extension call opens a scope,
+    // and these keep their storage for the next ones.
+    std::vector<std::vector<Handle>> spareScopes_;
+    std::vector<Entry> spareEnding_;
     std::unordered_map<const ArrayInfo*, std::unique_ptr<InfoBlock>> infos_;
     std::unordered_map<const char16_t*, std::unique_ptr<std::u16string>> decimalTexts_;
     std::unordered_map<const CallFrame*, std::unique_ptr<Frame>> frames_;
