@@ -8,8 +8,6 @@
 // display and its windows unmanaged (see there).
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +15,13 @@
 #include <vector>
 
 #include "benchhost.h"
+#include "dialogtimer.h"
+#include "figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kf::bench::Milliseconds;
 
 constexpr int kRuns = 5;
 constexpr int kPackages = 200;
@@ -30,49 +30,7 @@ constexpr double kReadyTargetMs = 1000;
 constexpr double kCheckTargetMs = 500;
 constexpr UINT kGiveUpMs = 30000;
 
-struct Run {
-    Clock::time_point start;
-    Clock::time_point ready;
-    HWND dialog = nullptr;
-};
-Run run;
-HHOOK hook = nullptr;
-
-// The first idle of the dialog's modal loop is the moment the user can act: OK is pressed.
-LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && message->message == WM_ENTERIDLE &&
-        message->wParam == MSGF_DIALOGBOX && !run.dialog) {
-        run.ready = Clock::now();
-        run.dialog = reinterpret_cast<HWND>(message->lParam);
-        PostMessageW(run.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
-
-void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
-    if (HWND active = GetActiveWindow())
-        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-int misses = 0;
-void Report(const std::string& what, double value, double target) {
-    const bool ok = value <= target;
-    if (!ok)
-        ++misses;
-    std::printf("  %-58s %8.2f ms (target <= %.0f ms)%s\n", what.c_str(), value, target,
-                ok ? "" : "  MISSED");
-}
+kf::bench::Targets targets;
 
 // Every kind in each package; a badly named window, a second application class and an empty
 // menu script in each, so the check has findings everywhere.
@@ -115,39 +73,38 @@ int main() {
             return 2;
         }
         auto& plugin = host.Plugin();
-        hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
         std::printf("model check under Wine, %d classes in %d packages, median of %d after one "
                     "warm-up\n",
                     kPackages * kClassesPerPackage, kPackages, kRuns);
         std::vector<double> ready;
         std::vector<double> check;
         bool shown = true;
-        for (int i = 0; i <= kRuns && shown; ++i) {
-            run = Run{};
-            const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
-            run.start = Clock::now();
-            const std::int32_t result = plugin.InvokeCommand(30013, u"");
-            const auto end = Clock::now();
-            KillTimer(nullptr, timer);
-            if (result != 0 || !run.dialog) {
-                std::fprintf(stderr, "checkmodel_bench: no check dialog (0x%08x)\n",
-                             static_cast<unsigned>(result));
-                shown = false;
-                break;
+        {
+            kf::bench::DialogTimer timer(kGiveUpMs);
+            for (int i = 0; i <= kRuns && shown; ++i) {
+                std::int32_t result = 0;
+                const auto moments = timer.Time([&] { result = plugin.InvokeCommand(30013, u""); },
+                                                [](HWND) { return IDOK; });
+                if (result != 0 || !moments.dialog) {
+                    std::fprintf(stderr, "checkmodel_bench: no check dialog (0x%08x)\n",
+                                 static_cast<unsigned>(result));
+                    shown = false;
+                    break;
+                }
+                if (i == 0)
+                    continue;
+                ready.push_back(Milliseconds(moments.ready - moments.start));
+                check.push_back(Milliseconds(moments.end - moments.ready));
             }
-            if (i == 0)
-                continue;
-            ready.push_back(Ms(run.ready - run.start));
-            check.push_back(Ms(end - run.ready));
         }
         if (shown) {
-            Report("KFCheckModel: dialog ready for input", Median(ready), kReadyTargetMs);
-            Report("OK with the root checked to the result list's End", Median(check),
-                   kCheckTargetMs);
+            targets.Report("KFCheckModel: dialog ready for input", kf::bench::Median(ready),
+                           kReadyTargetMs);
+            targets.Report("OK with the root checked to the result list's End",
+                           kf::bench::Median(check), kCheckTargetMs);
         }
-        UnhookWindowsHookEx(hook);
         plugin.Terminate();
-        status = !shown ? 2 : misses ? 1 : 0;
+        status = !shown ? 2 : targets.Misses() ? 1 : 0;
     }
     return status;
 }

@@ -7,8 +7,6 @@
 // Run by scripts/bench with a display and its windows unmanaged (see there).
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,90 +14,45 @@
 #include <vector>
 
 #include "benchhost.h"
+#include "dialogtimer.h"
+#include "figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kf::bench::Milliseconds;
 
 constexpr int kRuns = 20;
 constexpr double kReadyTargetMs = 100;
 constexpr double kRoundTripTargetMs = 150;
 constexpr UINT kGiveUpMs = 10000;
 
-// One run's moments, filled by the hook on the dialog's thread.
-struct Run {
-    Clock::time_point start;
-    Clock::time_point ready;
-    HWND dialog = nullptr;
-};
-Run run;
-HHOOK hook = nullptr;
+kf::bench::Targets targets;
 
-// The modal loop of a dialog box sends WM_ENTERIDLE to the owner when its queue is empty: the
-// dialog has been initialised, shown and painted. The first one is the moment the user can
-// act; Cancel is pressed then.
-LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && message->message == WM_ENTERIDLE &&
-        message->wParam == MSGF_DIALOGBOX && !run.dialog) {
-        run.ready = Clock::now();
-        run.dialog = reinterpret_cast<HWND>(message->lParam);
-        PostMessageW(run.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
-
-// A dialog that never reports idle would hang the benchmark: cancel whatever is active.
-void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
-    if (HWND active = GetActiveWindow())
-        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-int misses = 0;
-void Report(const std::string& what, double value, double target) {
-    const bool ok = value <= target;
-    if (!ok)
-        ++misses;
-    std::printf("  %-58s %8.2f ms (target <= %.0f ms)%s\n", what.c_str(), value, target,
-                ok ? "" : "  MISSED");
-}
-
-// Times one command; false when a run did not show its dialog.
-bool Measure(kf::kfhost::HostedPlugin& plugin, const char* name, std::int32_t command,
-             const std::u16string& location) {
+// Times one command, Cancel pressed as soon as its dialog is ready; false when a run did not
+// show its dialog.
+bool Measure(kf::kfhost::HostedPlugin& plugin, kf::bench::DialogTimer& timer, const char* name,
+             std::int32_t command, const std::u16string& location) {
     std::vector<double> ready;
     std::vector<double> roundTrip;
     for (int i = 0; i <= kRuns; ++i) {
-        run = Run{};
-        const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
-        run.start = Clock::now();
-        const std::int32_t status = plugin.InvokeCommand(command, location);
-        const auto end = Clock::now();
-        KillTimer(nullptr, timer);
-        if (status != 0 || !run.dialog) {
+        std::int32_t status = 0;
+        const auto moments = timer.Time([&] { status = plugin.InvokeCommand(command, location); },
+                                        [](HWND) { return IDCANCEL; });
+        if (status != 0 || !moments.dialog) {
             std::fprintf(stderr, "dialog_bench: %s (%d) showed no dialog (0x%08x)\n", name, command,
                          static_cast<unsigned>(status));
             return false;
         }
         if (i == 0)
             continue; // the warm-up loads the common controls and the fonts
-        ready.push_back(Ms(run.ready - run.start));
-        roundTrip.push_back(Ms(end - run.start));
+        ready.push_back(Milliseconds(moments.ready - moments.start));
+        roundTrip.push_back(Milliseconds(moments.end - moments.start));
     }
-    Report(std::string(name) + ": ready for input", Median(ready), kReadyTargetMs);
-    Report(std::string(name) + ": round trip ended with Cancel", Median(roundTrip),
-           kRoundTripTargetMs);
+    targets.Report(std::string(name) + ": ready for input", kf::bench::Median(ready),
+                   kReadyTargetMs);
+    targets.Report(std::string(name) + ": round trip ended with Cancel",
+                   kf::bench::Median(roundTrip), kRoundTripTargetMs);
     return true;
 }
 
@@ -120,15 +73,17 @@ int main() {
             return 2;
         }
         auto& plugin = run.Plugin();
-        hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
         std::printf("plug-in dialogs under Wine, median of %d after one warm-up\n", kRuns);
         const std::string target = (work / "bench.kft").string();
-        const bool shown = Measure(plugin, "Plug-in Options", 30012, u"") &&
-                           Measure(plugin, "Plug-in Attributes", 30005,
-                                   u"kfl://?path=" + std::u16string(target.begin(), target.end()));
-        UnhookWindowsHookEx(hook);
+        bool shown = false;
+        {
+            kf::bench::DialogTimer timer(kGiveUpMs);
+            shown = Measure(plugin, timer, "Plug-in Options", 30012, u"") &&
+                    Measure(plugin, timer, "Plug-in Attributes", 30005,
+                            u"kfl://?path=" + std::u16string(target.begin(), target.end()));
+        }
         plugin.Terminate();
-        status = !shown ? 2 : misses ? 1 : 0;
+        status = !shown ? 2 : targets.Misses() ? 1 : 0;
     }
     return status;
 }

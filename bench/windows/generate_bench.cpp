@@ -10,8 +10,6 @@
 // with a display and its windows unmanaged (see there).
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +17,12 @@
 #include <vector>
 
 #include "benchhost.h"
+#include "dialogtimer.h"
+#include "figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
 constexpr int kPackages = 200;
@@ -32,49 +31,7 @@ constexpr double kNewTargetMs = 3000;
 constexpr double kExistingTargetMs = 3000;
 constexpr UINT kGiveUpMs = 60000;
 
-struct Run {
-    Clock::time_point ok;
-    HWND dialog = nullptr;
-};
-Run run;
-HHOOK hook = nullptr;
-
-// The first idle of the dialog's modal loop is the moment the user can act: OK is pressed.
-LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && message->message == WM_ENTERIDLE &&
-        message->wParam == MSGF_DIALOGBOX && !run.dialog) {
-        run.dialog = reinterpret_cast<HWND>(message->lParam);
-        run.ok = Clock::now();
-        PostMessageW(run.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
-
-// A dialog that stays open after OK (a message was shown) is cancelled.
-void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
-    if (HWND active = GetActiveWindow())
-        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-int misses = 0;
-void Report(const std::string& what, double value, double target) {
-    const bool ok = value <= target;
-    if (!ok)
-        ++misses;
-    std::printf("  %-58s %8.2f ms (target <= %.0f ms)%s\n", what.c_str(), value, target,
-                ok ? "" : "  MISSED");
-}
+kf::bench::Targets targets;
 
 // Every kind in each package, the application class first; no package names its library, so
 // each goes beside the target.
@@ -113,19 +70,18 @@ void RemoveGenerated(const fs::path& folder) {
 
 // One CodeGeneration with OK as soon as the dialog is ready: OK to the return, or a negative
 // figure when the call failed, the dialog did not show or the target was not written.
-double Generate(kf::kfhost::HostedPlugin& plugin, const fs::path& target) {
-    run = Run{};
-    const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
-    const std::int32_t result = plugin.Call(u"CodeGeneration", {});
-    const auto end = Clock::now();
-    KillTimer(nullptr, timer);
-    if (result != 0 || !run.dialog || !fs::exists(target)) {
+double Generate(kf::kfhost::HostedPlugin& plugin, kf::bench::DialogTimer& timer,
+                const fs::path& target) {
+    std::int32_t result = 0;
+    const auto moments =
+        timer.Time([&] { result = plugin.Call(u"CodeGeneration", {}); }, [](HWND) { return IDOK; });
+    if (result != 0 || !moments.dialog || !fs::exists(target)) {
         std::fprintf(stderr, "generate_bench: no generation (0x%08x%s%s)\n",
-                     static_cast<unsigned>(result), run.dialog ? "" : ", no dialog",
+                     static_cast<unsigned>(result), moments.dialog ? "" : ", no dialog",
                      fs::exists(target) ? "" : ", no target");
         return -1;
     }
-    return Ms(end - run.ok);
+    return kf::bench::Milliseconds(moments.end - moments.ready);
 }
 
 } // namespace
@@ -145,7 +101,7 @@ int main() {
             return 2;
         }
         auto& plugin = host.Plugin();
-        hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
+        kf::bench::DialogTimer timer(kGiveUpMs);
         std::printf("code generation under Wine, %d classes in %d packages, median of %d after "
                     "one warm-up\n",
                     kPackages * kClassesPerPackage, kPackages, kRuns);
@@ -153,7 +109,7 @@ int main() {
         std::vector<double> created;
         for (int i = 0; i <= kRuns && generated; ++i) {
             RemoveGenerated(host.Folder());
-            const double ms = Generate(plugin, target);
+            const double ms = Generate(plugin, timer, target);
             generated = ms >= 0;
             if (generated && i > 0)
                 created.push_back(ms);
@@ -161,19 +117,19 @@ int main() {
         // The last run left the target: it now exists, and the dialog preselects mode 4.
         std::vector<double> replaced;
         for (int i = 0; i <= kRuns && generated; ++i) {
-            const double ms = Generate(plugin, target);
+            const double ms = Generate(plugin, timer, target);
             generated = ms >= 0;
             if (generated && i > 0)
                 replaced.push_back(ms);
         }
         if (generated) {
-            Report("new target: OK to CodeGeneration's return", Median(created), kNewTargetMs);
-            Report("existing target, mode 4: OK to CodeGeneration's return", Median(replaced),
-                   kExistingTargetMs);
+            targets.Report("new target: OK to CodeGeneration's return", kf::bench::Median(created),
+                           kNewTargetMs);
+            targets.Report("existing target, mode 4: OK to CodeGeneration's return",
+                           kf::bench::Median(replaced), kExistingTargetMs);
         }
-        UnhookWindowsHookEx(hook);
         plugin.Terminate();
-        status = !generated ? 2 : misses ? 1 : 0;
+        status = !generated ? 2 : targets.Misses() ? 1 : 0;
     }
     return status;
 }

@@ -8,8 +8,6 @@
 // with a display and its windows unmanaged (see there).
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +15,12 @@
 #include <vector>
 
 #include "benchhost.h"
+#include "dialogtimer.h"
+#include "figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
 constexpr int kClasses = 500;
@@ -30,45 +29,6 @@ constexpr UINT kGiveUpMs = 30000;
 
 // The dialog's fields, typed when it is ready.
 std::wstring exported, generated, logFile;
-
-struct Run {
-    Clock::time_point ok;
-    bool pressed = false;
-};
-Run run;
-HHOOK hook = nullptr;
-
-// The first WM_ENTERIDLE of the dialog's modal loop: the user can type; the fields are set
-// and OK pressed.
-LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && message->message == WM_ENTERIDLE &&
-        message->wParam == MSGF_DIALOGBOX && !run.pressed) {
-        HWND dialog = reinterpret_cast<HWND>(message->lParam);
-        SetDlgItemTextW(dialog, 20018, exported.c_str());
-        SetDlgItemTextW(dialog, 20019, generated.c_str());
-        SetDlgItemTextW(dialog, 20020, logFile.c_str());
-        run.pressed = true;
-        run.ok = Clock::now();
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
-
-void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
-    if (HWND active = GetActiveWindow())
-        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Inside quotes of the model, target and library files "\" is written "\\", and a quote, CR
 // and LF by their escapes.
@@ -139,39 +99,44 @@ int main() {
             return 2;
         }
         auto& plugin = host.Plugin();
-        hook = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
         const std::u16string location = u"kfl://?path=" +
                                         std::u16string(library.begin(), library.end()) +
                                         u"&target=" + std::u16string(target.begin(), target.end());
+        // The dialog's fields are typed as soon as it is ready, and OK pressed.
+        const auto typeFields = [&](HWND dialog) {
+            SetDlgItemTextW(dialog, 20018, exported.c_str());
+            SetDlgItemTextW(dialog, 20019, generated.c_str());
+            SetDlgItemTextW(dialog, 20020, logFile.c_str());
+            return IDOK;
+        };
         std::vector<double> times;
-        for (int i = 0; i <= kRuns && status == 0; ++i) {
-            run = Run{};
-            fs::remove(work / "bench.log");
-            const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
-            const std::int32_t result = plugin.InvokeCommand(30014, location);
-            const auto end = Clock::now();
-            KillTimer(nullptr, timer);
-            std::error_code ec;
-            // Each class a line: name, " - Different" for every other one, CR LF, in UTF-16.
-            const auto size = fs::file_size(work / "bench.log", ec);
-            if (result != 0 || !run.pressed || ec || size < kClasses * 2 * 10) {
-                std::fprintf(stderr, "testcodegen_bench: no complete log (0x%08x)\n",
-                             static_cast<unsigned>(result));
-                status = 2;
-            } else if (i > 0) {
-                times.push_back(Ms(end - run.ok));
+        {
+            kf::bench::DialogTimer timer(kGiveUpMs);
+            for (int i = 0; i <= kRuns && status == 0; ++i) {
+                fs::remove(work / "bench.log");
+                std::int32_t result = 0;
+                const auto moments =
+                    timer.Time([&] { result = plugin.InvokeCommand(30014, location); }, typeFields);
+                std::error_code ec;
+                // Each class a line: name, " - Different" for every other one, CR LF, in UTF-16.
+                const auto size = fs::file_size(work / "bench.log", ec);
+                if (result != 0 || !moments.dialog || ec || size < kClasses * 2 * 10) {
+                    std::fprintf(stderr, "testcodegen_bench: no complete log (0x%08x)\n",
+                                 static_cast<unsigned>(result));
+                    status = 2;
+                } else if (i > 0) {
+                    times.push_back(kf::bench::Milliseconds(moments.end - moments.ready));
+                }
             }
         }
-        UnhookWindowsHookEx(hook);
         plugin.Terminate();
         if (status == 0) {
-            const double median = Median(times);
-            const bool ok = median <= kTargetMs;
             std::printf("test code generation under Wine, %d classes, median of %d after one "
-                        "warm-up\n  %-58s %8.2f ms (target <= %.0f ms)%s\n",
-                        kClasses, kRuns, "OK to the log written", median, kTargetMs,
-                        ok ? "" : "  MISSED");
-            status = ok ? 0 : 1;
+                        "warm-up\n",
+                        kClasses, kRuns);
+            kf::bench::Targets targets;
+            targets.Report("OK to the log written", kf::bench::Median(times), kTargetMs);
+            status = targets.Misses() ? 1 : 0;
         }
     }
     return status;

@@ -13,11 +13,13 @@ constexpr std::array<char16_t, 32> kHighBlock = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
+// control characters of the same number, both ways, as the system's conversion has them.
 char ByteOf(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     for (std::size_t i = 0; i < kHighBlock.size(); ++i)
-        if (kHighBlock[i] != 0 && kHighBlock[i] == c)
+        if (kHighBlock[i] == c || (kHighBlock[i] == 0 && c == 0x80 + i))
             return static_cast<char>(0x80 + i);
     return '?';
 }

@@ -19,7 +19,7 @@ TEST(Ansi, WritesWindows1252AndQuestionMarksForTheRest) {
         {u"\u20ac \u2026 \u0178", "\x80 \x85 \x9f"},
         {u"\u0100 \u4e2d", "? ?"},
         {u"a\U0001F600b", "a?b"},
-        {u"\u0081", "?"},
+        {u"\u0081\u009d", "\x81\x9d"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kf::support::ToAnsi(c.text), c.bytes);
