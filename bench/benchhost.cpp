@@ -40,6 +40,9 @@ BenchHost::BenchHost(const std::string& name, fs::path plugin)
     files_.transcript = folder_ / (name + ".transcript");
     files_.toolFixture = folder_ / (name + ".tool-fixture");
     files_.plugin = std::move(plugin);
+    // The stand-ins' logs are not what is timed: the IDE's stand-in keeps its lines in memory,
+    // as the tool's fixture line "journal off" keeps the tool's.
+    files_.hostLinesInFile = false;
 }
 
 BenchHost::~BenchHost() {

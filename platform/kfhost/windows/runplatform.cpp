@@ -35,7 +35,8 @@ public:
         if (files.transcript.empty())
             files.transcript = std::filesystem::absolute(
                 std::filesystem::path(files.scenario.stem()).replace_extension(".transcript"));
-        _putenv_s("KF_HOST_TRANSCRIPT", files.transcript.string().c_str());
+        _putenv_s("KF_HOST_TRANSCRIPT",
+                  files.hostLinesInFile ? files.transcript.string().c_str() : "");
     }
     bool Start(const RunFiles& files, pluginhost::Transcript& transcript, pluginhost::HostServices&,
                std::string& error) override {

@@ -22,6 +22,10 @@ struct RunFiles {
     // The plug-in's shared module (Linux; empty: a plug-in that implements nothing). On
     // Windows the registered plug-in is hosted and this is not used.
     std::filesystem::path plugin;
+    // Whether the IDE stand-in's own lines go to the transcript file too. Off for benchmarks:
+    // there the stand-in keeps them in memory, since appending each line to a file costs
+    // more under Wine than most of the calls timed (as the tool's "journal off" does).
+    bool hostLinesInFile = true;
 };
 
 class RunPlatform {
