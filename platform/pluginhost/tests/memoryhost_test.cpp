@@ -137,10 +137,10 @@ TEST_F(MemoryHost, AGridSheetSourceCompilesWithAReleaseLineUnlessTheFixtureRefus
         std::u16string source;
         bool accepted;
     } cases[] = {
-        {u"release 10;\r\ndatawindow()", true},
+        {u"release 10;\r\ngrid()", true},
         {u"// generated\r\n \trelease 10;", true},
-        {u"datawindow()\nrelease 10;", true},
-        {u"datawindow()", false},
+        {u"grid()\nrelease 10;", true},
+        {u"grid()", false},
         {u"x release 10;", false},
         {u"Release 10;", false},
         {u"", false},
