@@ -47,31 +47,6 @@ double MedianMs(const std::function<void()>& run) {
     return samples[kRuns / 2];
 }
 
-// The hosted tool's layout adapter through automation.
-class HostedLayout final : public kf::model::ui::ToolLayout {
-public:
-    explicit HostedLayout(ObjectRef adapter) : adapter_(std::move(adapter)) {}
-    bool EnumerateMenus(std::u16string_view name, std::u16string& xml) override {
-        return Ask(u"EnumerateMenus", name, xml);
-    }
-    bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) override {
-        return Ask(u"EnumerateToolbars", name, xml);
-    }
-
-private:
-    bool Ask(std::u16string_view member, std::u16string_view name, std::u16string& xml) {
-        try {
-            xml = kf::automation::Call(adapter_, member,
-                                       {kf::automation::Value(std::u16string(name))})
-                      .AsString();
-            return true;
-        } catch (const kf::automation::AutomationError&) {
-            return false;
-        }
-    }
-    ObjectRef adapter_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +77,7 @@ int main(int argc, char** argv) {
 
         const ObjectRef application =
             kf::automation::Get(run.Platform().ToolPlugout(), u"Application").AsObject();
-        HostedLayout layout(
+        kf::model::ui::AdapterLayout layout(
             kf::automation::Get(
                 kf::automation::Get(application, u"ExternalClientAdapter").AsObject(),
                 u"ExternalLayoutManagerAdapter")

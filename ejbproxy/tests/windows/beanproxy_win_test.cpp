@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "generatorregistry.h"
 #include "kf/ejb/process.h"
 #include "winpaths.h"
 
@@ -21,25 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using kf::wintest::ExecutableDirectory;
+using kf::wintest::kJavaKey;
 using kf::wintest::ReadFileText;
 
-constexpr const char* kJavaKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
 constexpr const char* kSysKey =
     "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java\\KFIDEConfig\\KFSysclasspath";
-
-void SetValue(const char* keyPath, const char* name, const std::string& value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-}
-
-void ClearRegistry() {
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron");
-}
 
 // The lines of the stand-in's log: command line, argument count, temporaries.
 std::vector<std::string> LogLines(const std::string& path) {
@@ -73,14 +60,14 @@ protected:
         // _putenv: the library reads CLASSPATH through the C runtime, which keeps its own
         // copy of the environment; this sets both.
         _putenv("CLASSPATH=c:\\env\\cp");
-        ClearRegistry();
-        SetValue(kJavaKey, "JDKLocation", Jdk());
-        SetValue(kSysKey, "Count", "2");
-        SetValue(kSysKey, "0", "c:\\sys\\a.jar");
-        SetValue(kSysKey, "1", "c:\\sys\\b.jar");
+        kf::wintest::ClearGeneratorRegistry();
+        kf::wintest::SetRegistryValue(kJavaKey, "JDKLocation", Jdk());
+        kf::wintest::SetRegistryValue(kSysKey, "Count", "2");
+        kf::wintest::SetRegistryValue(kSysKey, "0", "c:\\sys\\a.jar");
+        kf::wintest::SetRegistryValue(kSysKey, "1", "c:\\sys\\b.jar");
     }
     void TearDown() override {
-        ClearRegistry();
+        kf::wintest::ClearGeneratorRegistry();
         for (const char* v : {"FAKE_JAVAP_DIR", "FAKE_JAVAP_LOG"})
             SetEnvironmentVariableA(v, nullptr);
         _putenv("CLASSPATH=");
@@ -153,7 +140,7 @@ TEST_F(BeanproxyWin, FilesMatchTheLinuxRun) {
 }
 
 TEST_F(BeanproxyWin, JdkLocationWithTrailingBackslashAndNoClassPathList) {
-    SetValue(kJavaKey, "JDKLocation", Jdk() + "\\");
+    kf::wintest::SetRegistryValue(kJavaKey, "JDKLocation", Jdk() + "\\");
     Run({"com.acme.Account"});
     EXPECT_TRUE(RunFiles().contains("ejbproxies.txt"));
     const auto log = LogLines(log_);
@@ -162,7 +149,7 @@ TEST_F(BeanproxyWin, JdkLocationWithTrailingBackslashAndNoClassPathList) {
 }
 
 TEST_F(BeanproxyWin, JavapOnSearchPath) {
-    ClearRegistry();
+    kf::wintest::ClearGeneratorRegistry();
     char old[32767];
     const DWORD n = GetEnvironmentVariableA("PATH", old, sizeof old);
     SetEnvironmentVariableA("PATH", (Jdk() + "\\bin;" + std::string(old, n)).c_str());
@@ -214,7 +201,7 @@ TEST_F(BeanproxyWin, UserFilesNamedAfterAClassAreKept) {
 }
 
 TEST_F(BeanproxyWin, JavapThatCannotBeStarted) {
-    SetValue(kJavaKey, "JDKLocation", "C:\\nonexistent\\jdk");
+    kf::wintest::SetRegistryValue(kJavaKey, "JDKLocation", "C:\\nonexistent\\jdk");
     Run({"com.acme.Account"});
     EXPECT_EQ(RunFiles(), std::set<std::string>{"ejbproxies.err"});
     EXPECT_EQ(ReadFileText("ejbproxies.err"), "Can't get information of com.acme.AccountHome");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "generatorregistry.h"
 #include "kf/ejb/process.h"
 #include "runmanifest.h"
 #include "winpaths.h"
@@ -22,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using kf::wintest::ExecutableDirectory;
 using kf::wintest::ReadFileText;
-
-constexpr const char* kJavaKey = "SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
 
 // A host path as Wine shows it: drive Z: is the host's root.
 std::string WinePath(const std::string& hostPath) {
@@ -35,13 +34,7 @@ std::string WinePath(const std::string& hostPath) {
 }
 
 void SetValue(const char* name, const std::string& value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kJavaKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
+    kf::wintest::SetRegistryValue(kf::wintest::kJavaKey, name, value);
 }
 
 class ClassFilesWin : public ::testing::Test {
@@ -52,14 +45,14 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
         previous_ = fs::current_path();
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron");
+        kf::wintest::ClearGeneratorRegistry();
         SetValue("JDKLocation", WinePath(KF_REAL_JDK));
         SetValue("ClassReader", "classfile");
         SetEnvironmentVariableA("KF_EJB_CLASS_READER", nullptr);
         _putenv("CLASSPATH=");
     }
     void TearDown() override {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tevron");
+        kf::wintest::ClearGeneratorRegistry();
         fs::current_path(previous_);
         std::error_code ignored;
         fs::remove_all(root_, ignored);

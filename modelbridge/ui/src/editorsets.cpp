@@ -160,30 +160,6 @@ void KindToolbar(Builder& build, const EditorSetInput& input, EditorSet& set) {
     build.Toolbar(built, kKindToolStrip, -1, kKindTools, Description::TopLevel);
 }
 
-// The layout adapter through automation; a failing call gives nothing.
-class AdapterLayout final : public ToolLayout {
-public:
-    explicit AdapterLayout(const automation::ObjectRef& adapter) : adapter_(adapter) {}
-    bool EnumerateMenus(std::u16string_view name, std::u16string& xml) override {
-        return Ask(u"EnumerateMenus", name, xml);
-    }
-    bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) override {
-        return Ask(u"EnumerateToolbars", name, xml);
-    }
-
-private:
-    bool Ask(std::u16string_view member, std::u16string_view name, std::u16string& xml) {
-        try {
-            xml = automation::Call(adapter_, member, {automation::Value(std::u16string(name))})
-                      .AsString();
-            return true;
-        } catch (const automation::AutomationError&) {
-            return false;
-        }
-    }
-    const automation::ObjectRef& adapter_;
-};
-
 // The custom tools under the application's RegistryHome; none when the tool does not say
 // where its registry home is.
 std::vector<CustomToolValue> ToolCustomTools(const automation::ObjectRef& application) {
@@ -197,6 +173,24 @@ std::vector<CustomToolValue> ToolCustomTools(const automation::ObjectRef& applic
 }
 
 } // namespace
+
+bool AdapterLayout::EnumerateMenus(std::u16string_view name, std::u16string& xml) {
+    return Ask(u"EnumerateMenus", name, xml);
+}
+
+bool AdapterLayout::EnumerateToolbars(std::u16string_view name, std::u16string& xml) {
+    return Ask(u"EnumerateToolbars", name, xml);
+}
+
+bool AdapterLayout::Ask(std::u16string_view member, std::u16string_view name, std::u16string& xml) {
+    try {
+        xml = automation::Call(adapter_, member, {automation::Value(std::u16string(name))})
+                  .AsString();
+        return true;
+    } catch (const automation::AutomationError&) {
+        return false;
+    }
+}
 
 std::u16string EditorMenuId(int place) {
     char id[64];

@@ -62,6 +62,18 @@ public:
     virtual bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) = 0;
 };
 
+// The tool's layout adapter object driven by automation; a failing call gives nothing.
+class AdapterLayout final : public ToolLayout {
+public:
+    explicit AdapterLayout(automation::ObjectRef adapter) : adapter_(std::move(adapter)) {}
+    bool EnumerateMenus(std::u16string_view name, std::u16string& xml) override;
+    bool EnumerateToolbars(std::u16string_view name, std::u16string& xml) override;
+
+private:
+    bool Ask(std::u16string_view member, std::u16string_view name, std::u16string& xml);
+    automation::ObjectRef adapter_;
+};
+
 struct EditorSetInput {
     EditorKind kind = EditorKind::ObjectDiagram;
     ToolVersion version;
