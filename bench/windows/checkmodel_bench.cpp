@@ -5,7 +5,7 @@
 // loop is idle), and OK with the root checked to the command's return, which comes after the
 // result list's End. Median of 5 after one warm-up; prints each figure with its target; exit
 // code 1 when one is missed, 2 when the plug-in cannot be hosted. Run by scripts/bench with a
-// display and its windows unmanaged (see there).
+// display and its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 // (initialised and first painted: its modal loop has nothing left to do and tells its owner
 // so) and the whole round trip ended with Cancel. Median of 20 after one warm-up; prints each
 // figure with its target; exit code 1 when one is missed, 2 when the plug-in cannot be hosted.
-// Run by scripts/bench with a display and its windows unmanaged (see there).
+// Run by scripts/bench with a display and its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
 
 #include <cstdio>

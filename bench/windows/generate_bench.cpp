@@ -7,7 +7,7 @@
 // existing one in the dialog's preselected mode, "Replace selected Kestrelforge Objects".
 // Median of 5 after one warm-up; prints each figure with its target; exit code 1 when one is
 // missed, 2 when the plug-in cannot be hosted or a run does not generate. Run by scripts/bench
-// with a display and its windows unmanaged (see there).
+// with a display and its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
 
 #include <cstdio>

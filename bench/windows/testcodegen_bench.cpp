@@ -5,7 +5,7 @@
 // command's return (export, the model's sources, the comparison and the log). Median of 5
 // after one warm-up; prints the figure with its target; exit code 1 when it is missed, 2
 // when the plug-in cannot be hosted or the run writes no complete log. Run by scripts/bench
-// with a display and its windows unmanaged (see there).
+// with a display and its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
 
 #include <cstdio>
