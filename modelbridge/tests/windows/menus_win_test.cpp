@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include <xercesc/util/PlatformUtils.hpp>
@@ -170,6 +172,56 @@ TEST_F(Menus, ToolbarTakesImagesFromTwoStrips) {
     EXPECT_GT(zoom->dropDownWidth, GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_EQ(GetSubMenu(menu, 4), list); // a submenu keeps its handle
     Free(menu);
+}
+
+// Each image as drawing it straight onto a bitmap of the screen gives it: the strip's image
+// over the menu colour, a device-dependent bitmap in the screen's format, rows in order;
+// strips of two image sizes taken in turn from one set of tables.
+TEST_F(Menus, ImagesAreTheStripsDrawnOnTheMenuColour) {
+    auto pixels = [](HBITMAP bitmap) {
+        BITMAP info{};
+        GetObjectW(bitmap, sizeof info, &info);
+        std::vector<BYTE> bits(static_cast<std::size_t>(info.bmWidthBytes) * info.bmHeight);
+        GetBitmapBits(bitmap, static_cast<LONG>(bits.size()), bits.data());
+        return bits;
+    };
+    HDC screen = GetDC(nullptr);
+    const int bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_MENU));
+    ModuleResources tables(module_);
+    for (const int strip : {10100, 10123, 10100, 10119}) {
+        HIMAGELIST list =
+            ImageList_LoadImageW(module_, MAKEINTRESOURCEW(strip), 16, 0, RGB(0x7F, 0x7F, 0x7F),
+                                 IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        ASSERT_TRUE(list) << strip;
+        int width = 0;
+        int height = 0;
+        ImageList_GetIconSize(list, &width, &height);
+        for (int i = 0, n = ImageList_GetImageCount(list); i < n; ++i) {
+            HBITMAP expected = CreateCompatibleBitmap(screen, width, height);
+            HGDIOBJ old = SelectObject(dc, expected);
+            RECT all{0, 0, width, height};
+            FillRect(dc, &all, back);
+            ImageList_Draw(list, i, dc, 0, 0, ILD_TRANSPARENT);
+            SelectObject(dc, old);
+            HBITMAP image = tables.Render({strip, i});
+            ASSERT_TRUE(image) << strip << " " << i;
+            BITMAP info{};
+            GetObjectW(image, sizeof info, &info);
+            EXPECT_EQ(info.bmBits, nullptr);
+            EXPECT_EQ(info.bmBitsPixel, bitsPerPixel);
+            EXPECT_EQ(info.bmWidth, width);
+            EXPECT_EQ(info.bmHeight, height);
+            EXPECT_EQ(pixels(image), pixels(expected)) << strip << " " << i;
+            DeleteObject(image);
+            DeleteObject(expected);
+        }
+        ImageList_Destroy(list);
+    }
+    DeleteObject(back);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST_F(Menus, RoundsLeaveNothingBehind) {

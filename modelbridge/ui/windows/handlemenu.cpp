@@ -160,6 +160,15 @@ void HandleMenu::Describe(int position, ItemRecord record) {
 }
 
 ModuleResources::~ModuleResources() {
+    if (canvas_.dc) {
+        if (canvas_.old)
+            SelectObject(canvas_.dc, canvas_.old);
+        DeleteDC(canvas_.dc);
+    }
+    if (canvas_.bitmap)
+        DeleteObject(canvas_.bitmap);
+    if (canvas_.back)
+        DeleteObject(canvas_.back);
     for (auto& [id, strip] : strips_)
         if (strip && strip->list)
             ImageList_Destroy(static_cast<HIMAGELIST>(strip->list));
@@ -229,26 +238,70 @@ const std::vector<std::int32_t>* ModuleResources::StripCommands(std::int32_t id)
     return strip ? &strip->commands : nullptr;
 }
 
+bool ModuleResources::PrepareCanvas(int width, int height) {
+    Canvas& c = canvas_;
+    if (c.bitmap && c.info.bmiHeader.biWidth == width && -c.info.bmiHeader.biHeight == height)
+        return true;
+    if (!c.dc) {
+        HDC screen = GetDC(nullptr);
+        if (!screen)
+            return false;
+        c.planes = GetDeviceCaps(screen, PLANES);
+        c.bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL);
+        ReleaseDC(nullptr, screen);
+        c.dc = CreateCompatibleDC(nullptr);
+        if (!c.dc)
+            return false;
+        c.back = CreateSolidBrush(GetSysColor(COLOR_MENU));
+    }
+    if (!c.back)
+        return false;
+    // A canvas of another size replaces the one before.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(c.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return false;
+    HGDIOBJ previous = SelectObject(c.dc, bitmap);
+    if (!previous || previous == HGDI_ERROR) {
+        DeleteObject(bitmap);
+        return false;
+    }
+    if (c.bitmap)
+        DeleteObject(c.bitmap);
+    else
+        c.old = previous;
+    c.bitmap = bitmap;
+    c.bits = bits;
+    c.info = info;
+    return true;
+}
+
 HBITMAP ModuleResources::Render(const ImageRef& image) {
     Strip* strip = Load(image.strip);
     if (!strip || image.index >= ImageList_GetImageCount(static_cast<HIMAGELIST>(strip->list)))
         return nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, strip->width, strip->height);
-    ReleaseDC(nullptr, screen);
-    if (dc && bitmap) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        RECT all{0, 0, strip->width, strip->height};
-        HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_MENU));
-        FillRect(dc, &all, back);
-        DeleteObject(back);
-        ImageList_Draw(static_cast<HIMAGELIST>(strip->list), image.index, dc, 0, 0,
-                       ILD_TRANSPARENT);
-        SelectObject(dc, old);
+    if (!PrepareCanvas(strip->width, strip->height))
+        return nullptr;
+    RECT all{0, 0, strip->width, strip->height};
+    FillRect(canvas_.dc, &all, canvas_.back);
+    ImageList_Draw(static_cast<HIMAGELIST>(strip->list), image.index, canvas_.dc, 0, 0,
+                   ILD_TRANSPARENT);
+    GdiFlush(); // the canvas' pixels are read directly
+    // A device-dependent bitmap in the screen's format, as the host draws it.
+    HBITMAP bitmap = CreateBitmap(strip->width, strip->height, static_cast<UINT>(canvas_.planes),
+                                  static_cast<UINT>(canvas_.bitsPerPixel), nullptr);
+    if (bitmap && SetDIBits(canvas_.dc, bitmap, 0, static_cast<UINT>(strip->height), canvas_.bits,
+                            &canvas_.info, DIB_RGB_COLORS) != strip->height) {
+        DeleteObject(bitmap);
+        return nullptr;
     }
-    if (dc)
-        DeleteDC(dc);
     return bitmap;
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "kf/model/ui/describe.h"
 #include "kf/model/ui/menu.h"
@@ -44,8 +45,14 @@ private:
 
 // The tables of a module: accelerator tables (LoadAccelerators) and the strips whose bitmap
 // and toolbar resource both load. Images are drawn from an image list of the strip (16-pixel
-// images, transparent colour 0x7F7F7F) into bitmaps of the image size; the lists are
-// destroyed with this object.
+// images, transparent colour 0x7F7F7F) on the menu colour into bitmaps of the image size in
+// the screen's format; the lists are destroyed with this object.
+//
+// All images are drawn on one canvas, a 32-bit DIB section, and each image's bitmap is made
+// from its bits in the screen's format. Under Wine every call that asks the display for its
+// format (a screen DC, a compatible bitmap, selecting a device-dependent bitmap into a DC,
+// each image list draw onto one) costs round trips to the window system's server, several
+// per image when each image was drawn on a compatible bitmap of its own; the canvas asks once.
 class ModuleResources final : public MenuResources, public ImageSource {
 public:
     explicit ModuleResources(HINSTANCE module) : module_(module) {}
@@ -64,8 +71,21 @@ private:
         int width = 0;
         int height = 0;
     };
+    struct Canvas {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr; // the DIB section
+        void* bits = nullptr;     // its pixels, top-down rows
+        BITMAPINFO info{};
+        HGDIOBJ old = nullptr; // the DC's own bitmap
+        HBRUSH back = nullptr; // the menu colour
+        int planes = 0;        // the screen's format
+        int bitsPerPixel = 0;
+    };
     Strip* Load(std::int32_t id) const;
+    // The canvas with a bitmap of this size selected; false when it cannot be had.
+    bool PrepareCanvas(int width, int height);
     HINSTANCE module_;
+    Canvas canvas_;
     mutable std::map<std::int32_t, std::unique_ptr<std::vector<Accelerator>>> accelerators_;
     mutable std::map<std::int32_t, std::unique_ptr<Strip>> strips_;
 };
