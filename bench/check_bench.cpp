@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "benchmodel.h"
 #include "kf/automation/automation.h"
 #include "kf/draftora/fixture.h"
 #include "kf/draftora/tool.h"
@@ -30,54 +30,51 @@ constexpr int kPackages = 200;
 constexpr int kClassesPerPackage = 10;
 constexpr double kTargetSeconds = 0.1;
 
-// One class line with what its kind needs to pass, at the indentation of a package's class.
-std::string ClassText(int id, const std::string& code, const std::string& stereotype) {
-    std::string text = "    class id=" + std::to_string(id) + " Name=\"" + code + "\" Code=\"" +
-                       code + "\" Stereotype=\"" + stereotype + "\" Generated=true";
+// What a class of the kind needs to pass.
+kf::bench::ModelClass PassingClass(const std::string& code, const std::string& stereotype) {
+    kf::bench::ModelClass cls{code, code, stereotype, {}, {}};
     if (stereotype == "menu" || stereotype == "gridSheet" || stereotype == "query" ||
         stereotype == "pipeline" || stereotype == "project")
-        text += " Header=\"forward\"";
-    text += "\n";
+        cls.more = " Header=\"forward\"";
     if (stereotype == "application")
-        text += "      attribute Name=\"appname\" InitialValue=\"\\\"" + code + "\\\"\"\n";
+        cls.members.push_back("attribute Name=\"appname\" InitialValue=\"\\\"" + code + "\\\"\"");
     if (stereotype == "function")
-        text += "      operation Name=\"" + code + "\"\n";
+        cls.members.push_back("operation Name=\"" + code + "\"");
     if (stereotype == "gridSheet")
-        text += "      ext name=\"definition\" value=\"release 10;\\r\\ntable(" + code + ")\"\n";
-    return text;
+        cls.members.push_back("ext name=\"definition\" value=\"release 10;\\r\\ntable(" + code +
+                              ")\"");
+    return cls;
 }
 
 // Each package: eight classes of the kinds in turn (all eleven over every two packages), then
 // three faults: a function with two operations, a binary class and an illegal code.
-std::string ModelText() {
-    const auto kinds = kf::model::selection::Kinds();
-    std::string text = "draftora-model 1\nmodel Name=\"Bench\" Code=\"bench\"\n"
-                       "  language Name=\"Kestrelforge\"\n  diagram\n";
-    int id = 0;
-    std::string packages;
-    for (int p = 0; p < kPackages; ++p) {
-        const int packageId = ++id;
-        text += "    symbol ref=" + std::to_string(packageId) + "\n";
-        std::string symbols, classes;
-        for (int c = 0; c < kClassesPerPackage; ++c) {
-            const int classId = ++id;
-            const std::string code = "c_" + std::to_string(p) + "_" + std::to_string(c);
-            std::string stereotype;
-            if (c < kClassesPerPackage - 2) {
-                const auto& kind = kinds[static_cast<std::size_t>(p * 8 + c) % kinds.size()];
-                stereotype = kf::support::Utf16ToUtf8(kind.name);
-            } else {
-                stereotype = c == kClassesPerPackage - 2 ? "function" : "binary";
-            }
-            symbols += "      symbol ref=" + std::to_string(classId) + "\n";
-            classes += ClassText(classId, c == 0 ? code + "@" : code, stereotype);
-            if (c == kClassesPerPackage - 2)
-                classes += "      operation Name=\"extra\"\n";
+kf::bench::ModelShape Model() {
+    kf::bench::ModelShape shape;
+    shape.code = "bench";
+    shape.diagram = "";
+    shape.diagramShowsPackages = true;
+    shape.packages = kPackages;
+    shape.classesPerPackage = kClassesPerPackage;
+    shape.package = [](int p) {
+        const std::string n = std::to_string(p);
+        return kf::bench::ModelPackage{"P" + n, "p" + n, {}, ""};
+    };
+    shape.cls = [](int p, int c) {
+        const auto kinds = kf::model::selection::Kinds();
+        const std::string code = "c_" + std::to_string(p) + "_" + std::to_string(c);
+        std::string stereotype;
+        if (c < kClassesPerPackage - 2) {
+            const auto& kind = kinds[static_cast<std::size_t>(p * 8 + c) % kinds.size()];
+            stereotype = kf::support::Utf16ToUtf8(kind.name);
+        } else {
+            stereotype = c == kClassesPerPackage - 2 ? "function" : "binary";
         }
-        packages += "  package id=" + std::to_string(packageId) + " Name=\"P" + std::to_string(p) +
-                    "\" Code=\"p" + std::to_string(p) + "\"\n    diagram\n" + symbols + classes;
-    }
-    return text + packages;
+        auto cls = PassingClass(c == 0 ? code + "@" : code, stereotype);
+        if (c == kClassesPerPackage - 2)
+            cls.members.push_back("operation Name=\"extra\"");
+        return cls;
+    };
+    return shape;
 }
 
 ObjectRef Item(const ObjectRef& collection, std::int32_t i) {
@@ -110,7 +107,7 @@ int main() {
     const fs::path folder = fs::temp_directory_path() / "kf-check-bench";
     fs::create_directories(folder);
     const fs::path file = folder / "bench.oom";
-    std::ofstream(file, std::ios::binary) << ModelText();
+    kf::bench::WriteModel(file, Model());
 
     int status = 0;
     try {

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "benchmodel.h"
 #include "kf/automation/automation.h"
 #include "kf/draftora/tool.h"
 #include "kf/model/generation/generation.h"
@@ -35,8 +36,6 @@ using kf::model::selection::SelectionTree;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-constexpr int kPackages = 200;
-constexpr int kClassesPerPackage = 10;
 constexpr double kTargetMs = 1000.0;
 
 struct Figure {
@@ -62,23 +61,25 @@ Figure Median(const std::function<void()>& prepare, const std::function<bool()>&
 
 // The model file: package p0 holds the application class, every package its classes, each
 // with attributes and an operation for the tool's definition to write.
-void WriteModel(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary);
-    out << "draftora-model 1\nmodel Name=\"Big\" Code=\"big\"\n  language Name=\"Kestrelforge\"\n";
-    int id = 0;
-    for (int p = 0; p < kPackages; ++p) {
-        out << "  package id=" << ++id << " Name=\"p" << p << "\" Code=\"p" << p << "\"\n";
-        for (int c = 0; c < kClassesPerPackage; ++c) {
-            const bool application = p == 0 && c == 0;
-            out << "    class id=" << ++id << " Name=\"c" << p << "_" << c << "\" Code=\""
-                << (application ? std::string("big")
-                                : "n_c" + std::to_string(p) + "_" + std::to_string(c))
-                << "\" Stereotype=\"" << (application ? "application" : "userObject")
-                << "\" Generated=true\n"
-                << "      attribute Name=\"a\" Code=\"a\" DataType=\"string\"\n"
-                << "      operation Name=\"f\" Code=\"f\" ReturnType=\"integer\"\n";
-        }
-    }
+kf::bench::ModelShape Model() {
+    kf::bench::ModelShape shape;
+    shape.name = "Big";
+    shape.code = "big";
+    shape.package = [](int p) {
+        const std::string n = std::to_string(p);
+        return kf::bench::ModelPackage{"p" + n, "p" + n, {}, std::nullopt};
+    };
+    shape.cls = [](int p, int c) {
+        const bool application = p == 0 && c == 0;
+        const std::string n = std::to_string(p) + "_" + std::to_string(c);
+        return kf::bench::ModelClass{"c" + n,
+                                     application ? "big" : "n_c" + n,
+                                     application ? "application" : "userObject",
+                                     {},
+                                     {"attribute Name=\"a\" Code=\"a\" DataType=\"string\"",
+                                      "operation Name=\"f\" Code=\"f\" ReturnType=\"integer\""}};
+    };
+    return shape;
 }
 
 } // namespace
@@ -89,7 +90,7 @@ int main() {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path modelFile = dir / "big.oom";
-    WriteModel(modelFile);
+    kf::bench::WriteModel(modelFile, Model());
     std::ofstream(dir / "tool.fixture") << "journal off\nrefresh off\n";
 
     kf::draftora::Tool tool;

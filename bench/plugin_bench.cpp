@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "benchhost.h"
+#include "benchmodel.h"
 #include "kf/automation/automation.h"
 #include "kf/kfhost/runner.h"
 #include "kf/model/location.h"
@@ -92,9 +93,11 @@ int main(int argc, char** argv) {
         const fs::path work = run.Folder();
         std::ofstream(work / "menus.xml", std::ios::binary) << MenuDescription();
         // A diagram is active, so that a tool command on a context menu is enabled.
-        std::ofstream(work / "bench.oom", std::ios::binary)
-            << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n  diagram "
-               "Name=\"ClassDiagram_1\"\n";
+        kf::bench::ModelShape model;
+        model.language = false;
+        model.diagram = "ClassDiagram_1";
+        model.packages = 0;
+        kf::bench::WriteModel(work / "bench.oom", model);
         // The tool's journal off and its fixture read once: a benchmark measures the plug-in,
         // not the stand-in's recording and watching.
         std::string error;

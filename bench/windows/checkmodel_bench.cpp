@@ -10,11 +10,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "benchhost.h"
+#include "benchmodel.h"
 #include "dialogtimer.h"
 #include "figures.h"
 
@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 using kf::bench::Milliseconds;
 
 constexpr int kRuns = 5;
-constexpr int kPackages = 200;
-constexpr int kClassesPerPackage = 10;
 constexpr double kReadyTargetMs = 1000;
 constexpr double kCheckTargetMs = 500;
 constexpr UINT kGiveUpMs = 30000;
@@ -34,27 +32,16 @@ kf::bench::Targets targets;
 
 // Every kind in each package; a badly named window, a second application class and an empty
 // menu script in each, so the check has findings everywhere.
-void WriteModel(const fs::path& file) {
-    static const char* const kinds[] = {"application", "window",      "userObject", "function",
-                                        "structure",   "proxyObject", "menu",       "gridSheet",
-                                        "query",       "application"};
-    std::ofstream out(file, std::ios::binary);
-    out << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n"
-           "  language Name=\"Kestrelforge\"\n  diagram Name=\"Top\"\n";
-    int id = 1;
-    for (int p = 0; p < kPackages; ++p) {
-        const int package = id++;
-        out << "  package id=" << package << " Name=\"P" << p << "\" Code=\"p" << p << "\"\n";
-        out << "    diagram Name=\"D" << p << "\"\n";
-        for (int c = 0; c < kClassesPerPackage; ++c)
-            out << "      symbol ref=" << (id + c) << "\n";
-        for (int c = 0; c < kClassesPerPackage; ++c) {
-            const std::string code =
-                (c == 1 ? "1w" : "c") + std::to_string(p) + "_" + std::to_string(c);
-            out << "    class id=" << id++ << " Name=\"" << code << "\" Code=\"" << code
-                << "\" Stereotype=\"" << kinds[c] << "\" Generated=true\n";
-        }
-    }
+kf::bench::ModelShape Model() {
+    kf::bench::ModelShape shape;
+    shape.diagram = "Top";
+    shape.cls = [](int p, int c) {
+        const std::string code =
+            (c == 1 ? "1w" : "c") + std::to_string(p) + "_" + std::to_string(c);
+        return kf::bench::ModelClass{
+            code, code, c < 9 ? kf::bench::kKinds[c] : "application", {}, {}};
+    };
+    return shape;
 }
 
 } // namespace
@@ -64,7 +51,8 @@ int main() {
     {
         kf::bench::BenchHost host("checkmodel-bench", {});
         const fs::path model = host.Folder() / "bench.oom";
-        WriteModel(model);
+        const kf::bench::ModelShape shape = Model();
+        kf::bench::WriteModel(model, shape);
         std::string error;
         if (!host.Start("journal off\nrefresh off\nactive-model \"" + model.generic_string() +
                             "\"\n",
@@ -75,7 +63,7 @@ int main() {
         auto& plugin = host.Plugin();
         std::printf("model check under Wine, %d classes in %d packages, median of %d after one "
                     "warm-up\n",
-                    kPackages * kClassesPerPackage, kPackages, kRuns);
+                    shape.packages * shape.classesPerPackage, shape.packages, kRuns);
         std::vector<double> ready;
         std::vector<double> check;
         bool shown = true;

@@ -12,11 +12,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "benchhost.h"
+#include "benchmodel.h"
 #include "dialogtimer.h"
 #include "figures.h"
 
@@ -25,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 5;
-constexpr int kPackages = 200;
-constexpr int kClassesPerPackage = 10;
 constexpr double kNewTargetMs = 3000;
 constexpr double kExistingTargetMs = 3000;
 constexpr UINT kGiveUpMs = 60000;
@@ -35,28 +33,19 @@ kf::bench::Targets targets;
 
 // Every kind in each package, the application class first; no package names its library, so
 // each goes beside the target.
-void WriteModel(const fs::path& file) {
-    static const char* const kinds[] = {"application", "window",      "userObject", "function",
-                                        "structure",   "proxyObject", "menu",       "gridSheet",
-                                        "query",       "window"};
-    std::ofstream out(file, std::ios::binary);
-    out << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n"
-           "  language Name=\"Kestrelforge\"\n  diagram Name=\"Top\"\n";
-    int id = 1;
-    for (int p = 0; p < kPackages; ++p) {
-        const int package = id++;
-        out << "  package id=" << package << " Name=\"P" << p << "\" Code=\"p" << p << "\"\n";
-        out << "    diagram Name=\"D" << p << "\"\n";
-        for (int c = 0; c < kClassesPerPackage; ++c)
-            out << "      symbol ref=" << (id + c) << "\n";
-        for (int c = 0; c < kClassesPerPackage; ++c) {
-            const std::string code = "c" + std::to_string(p) + "_" + std::to_string(c);
-            out << "    class id=" << id++ << " Name=\"" << code << "\" Code=\"" << code
-                << "\" Stereotype=\"" << kinds[c] << "\" Generated=true\n"
-                << "      attribute Name=\"a\" Code=\"a\" DataType=\"integer\"\n"
-                << "      operation Name=\"f\" Code=\"f\" ReturnType=\"integer\"\n";
-        }
-    }
+kf::bench::ModelShape Model() {
+    kf::bench::ModelShape shape;
+    shape.diagram = "Top";
+    shape.cls = [](int p, int c) {
+        const std::string code = "c" + std::to_string(p) + "_" + std::to_string(c);
+        return kf::bench::ModelClass{code,
+                                     code,
+                                     c < 9 ? kf::bench::kKinds[c] : "window",
+                                     {},
+                                     {"attribute Name=\"a\" Code=\"a\" DataType=\"integer\"",
+                                      "operation Name=\"f\" Code=\"f\" ReturnType=\"integer\""}};
+    };
+    return shape;
 }
 
 // Removes what a generation wrote, so that the next one creates the target again.
@@ -92,7 +81,8 @@ int main() {
         kf::bench::BenchHost host("generate-bench", {});
         const fs::path model = host.Folder() / "bench.oom";
         const fs::path target = host.Folder() / "bench.kft";
-        WriteModel(model);
+        const kf::bench::ModelShape shape = Model();
+        kf::bench::WriteModel(model, shape);
         std::string error;
         if (!host.Start("journal off\nrefresh off\nactive-model \"" + model.generic_string() +
                             "\"\n",
@@ -104,7 +94,7 @@ int main() {
         kf::bench::DialogTimer timer(kGiveUpMs);
         std::printf("code generation under Wine, %d classes in %d packages, median of %d after "
                     "one warm-up\n",
-                    kPackages * kClassesPerPackage, kPackages, kRuns);
+                    shape.packages * shape.classesPerPackage, shape.packages, kRuns);
         bool generated = true;
         std::vector<double> created;
         for (int i = 0; i <= kRuns && generated; ++i) {

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "benchhost.h"
+#include "benchmodel.h"
 #include "dialogtimer.h"
 #include "figures.h"
+#include "kf/support/quoting.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kf::support::Quote;
 
 constexpr int kRuns = 5;
 constexpr int kClasses = 500;
@@ -29,23 +32,6 @@ constexpr UINT kGiveUpMs = 30000;
 
 // The dialog's fields, typed when it is ready.
 std::wstring exported, generated, logFile;
-
-// Inside quotes of the model, target and library files "\" is written "\\", and a quote, CR
-// and LF by their escapes.
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\\' || c == '"')
-            out += std::string("\\") + c;
-        else
-            out += c;
-    }
-    return out + "\"";
-}
 
 std::string Source(int i, bool changed) {
     return "global type w_" + std::to_string(i) +
@@ -57,26 +43,29 @@ std::string Source(int i, bool changed) {
 void WriteFiles(const fs::path& work, const std::string& library, const std::string& model) {
     std::ofstream(work / "bench.kft", std::ios::binary)
         << "Save Format v3.0(19990112)\r\nappname \"bench\";\r\ntype \"kf\";\r\n"
-        << "attribute \"oompath\" " << Quoted(model) << ";\r\n";
+        << "attribute \"oompath\" " << Quote(model) << ";\r\n";
     std::ofstream kfl(work / "bench.kfl", std::ios::binary);
     kfl << "kf-library 1\r\n";
     for (int i = 0; i < kClasses; ++i)
-        kfl << "entry \"w_" << i << ".srw\" \"window\" " << Quoted(Source(i, false)) << "\r\n";
-    std::ofstream oom(work / "bench.oom", std::ios::binary);
-    oom << "draftora-model 1\nmodel Name=\"Bench\" Code=\"BENCH\"\n"
-        << "  language Name=\"Kestrelforge\"\n  diagram Name=\"D\"\n"
-        << "  package id=1 Name=\"Main\" Code=\"main\"\n"
-        << "    ext name=\"LibraryPath\" value=" << Quoted(library) << "\n"
-        << "    diagram Name=\"D\"\n";
-    for (int i = 0; i < kClasses; ++i)
-        oom << "      symbol ref=" << i + 2 << "\n";
-    for (int i = 0; i < kClasses; ++i) {
+        kfl << "entry \"w_" << i << ".srw\" \"window\" " << Quote(Source(i, false)) << "\r\n";
+    kf::bench::ModelShape shape;
+    shape.diagram = "D";
+    shape.packages = 1;
+    shape.classesPerPackage = kClasses;
+    shape.package = [&](int) {
+        return kf::bench::ModelPackage{
+            "Main", "main", {"ext name=\"LibraryPath\" value=" + Quote(library)}, "D"};
+    };
+    shape.cls = [](int, int i) {
         std::string source = Source(i, i % 2 == 1);
         source.erase(source.size() - 2); // the template's text ends without a line break
-        oom << "    class id=" << i + 2 << " Name=\"W " << i << "\" Code=\"w_" << i
-            << "\" Stereotype=\"window\" Generated=true\n"
-            << "      ext name=\"definition\" value=" << Quoted(source) << "\n";
-    }
+        return kf::bench::ModelClass{"W " + std::to_string(i),
+                                     "w_" + std::to_string(i),
+                                     "window",
+                                     {},
+                                     {"ext name=\"definition\" value=" + Quote(source)}};
+    };
+    kf::bench::WriteModel(work / "bench.oom", shape);
 }
 
 } // namespace

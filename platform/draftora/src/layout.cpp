@@ -129,22 +129,8 @@ public:
         if (!StartTag(root, nullptr, empty))
             return std::nullopt;
         std::vector<Child> children;
-        while (!empty) {
-            if (!SkipMisc())
-                return std::nullopt;
-            if (At("</"))
-                return EndTag(root) && SkipMisc() && p_ == t_.size() ? std::optional(children)
-                                                                     : std::nullopt;
-            if (!At("<"))
-                return std::nullopt; // text beside the children
-            std::size_t start = p_;
-            Child c;
-            bool childEmpty = false;
-            if (!StartTag(c.name, &c.caption, childEmpty) || (!childEmpty && !Content(c.name)))
-                return std::nullopt;
-            c.text = t_.substr(start, p_ - start);
-            children.push_back(std::move(c));
-        }
+        if (!empty && !Elements(root, false, &children))
+            return std::nullopt;
         return SkipMisc() && p_ == t_.size() ? std::optional(children) : std::nullopt;
     }
 
@@ -249,24 +235,34 @@ private:
         ++p_;
         return true;
     }
-    // After a start tag: everything up to and including the matching end tag.
-    bool Content(const std::string& name) {
+    // After the start tag of `name`: its content up to and including its end tag, each child
+    // element in `children` when asked. Text beside the elements is passed over where `text`
+    // allows it, and stops the walk elsewhere.
+    bool Elements(const std::string& name, bool text, std::vector<Child>* children) {
         for (;;) {
-            auto lt = t_.find('<', p_);
-            if (lt == std::string_view::npos)
+            if (!SkipMisc())
                 return false;
-            p_ = lt;
+            if (text && !At("<")) {
+                auto lt = t_.find('<', p_);
+                if (lt == std::string_view::npos)
+                    return false;
+                p_ = lt;
+                continue; // the "<" may open a comment
+            }
             if (At("</"))
                 return EndTag(name);
-            if (At("<!--") || At("<?")) {
-                if (!SkipMisc())
-                    return false;
-                continue;
-            }
-            std::string inner;
-            bool empty = false;
-            if (!StartTag(inner, nullptr, empty) || (!empty && !Content(inner)))
+            if (!At("<"))
                 return false;
+            std::size_t start = p_;
+            Child c;
+            bool empty = false;
+            if (!StartTag(c.name, children ? &c.caption : nullptr, empty) ||
+                (!empty && !Elements(c.name, true, nullptr)))
+                return false;
+            if (children) {
+                c.text = t_.substr(start, p_ - start);
+                children->push_back(std::move(c));
+            }
         }
     }
 

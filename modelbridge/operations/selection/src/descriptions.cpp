@@ -21,6 +21,48 @@ void AppendTargetStart(std::u16string& out, std::u16string_view path, bool empty
     out += empty ? u"/>" : u">";
 }
 
+// How a description writes what lies below KFTarget: a group (a package, a library) checked
+// whole is one empty element, a partly checked one holds an element for each checked member.
+struct DescriptionForm {
+    std::u16string_view group;    // DRPackage, KFLibrary
+    std::u16string_view groupKey; // the attribute that holds the group's text
+    std::u16string_view member;   // DRObject, KFObject
+    bool memberType;              // a member's kind in `type`
+};
+
+// Appends the groups of the tree's checked items and closes the target.
+void AppendGroups(std::u16string& out, const SelectionTree& tree, const DescriptionForm& form) {
+    for (const SelectionTree::ItemId group : tree.Children(SelectionTree::kRoot)) {
+        const bool whole = tree.IsChecked(group);
+        if (!whole && !tree.IsPartiallySelected(group))
+            continue;
+        out += u'<';
+        out += form.group;
+        AppendAttribute(out, form.groupKey, tree.At(group).text);
+        if (whole) {
+            out += u"/>";
+            continue;
+        }
+        out += u'>';
+        for (const SelectionTree::ItemId member : tree.Children(group)) {
+            if (!tree.IsChecked(member))
+                continue;
+            out += u'<';
+            out += form.member;
+            AppendAttribute(out, u"name", tree.At(member).text);
+            if (form.memberType) {
+                const ObjectKind* kind = KindOfImage(tree.At(member).image);
+                AppendAttribute(out, u"type", kind ? kind->name : std::u16string_view{});
+            }
+            out += u"/>";
+        }
+        out += u"</";
+        out += form.group;
+        out += u'>';
+    }
+    out += u"</KFTarget>";
+}
+
 } // namespace
 
 std::u16string EscapeAttribute(std::u16string_view value) {
@@ -55,26 +97,7 @@ std::u16string GenerationDescription(const SelectionTree& tree, std::u16string_v
         out += u"</KFTarget>";
         return out;
     }
-    for (const SelectionTree::ItemId package : tree.Children(SelectionTree::kRoot)) {
-        if (tree.IsChecked(package)) {
-            out += u"<DRPackage";
-            AppendAttribute(out, u"name", tree.At(package).text);
-            out += u"/>";
-        } else if (tree.IsPartiallySelected(package)) {
-            out += u"<DRPackage";
-            AppendAttribute(out, u"name", tree.At(package).text);
-            out += u'>';
-            for (const SelectionTree::ItemId symbol : tree.Children(package)) {
-                if (!tree.IsChecked(symbol))
-                    continue;
-                out += u"<DRObject";
-                AppendAttribute(out, u"name", tree.At(symbol).text);
-                out += u"/>";
-            }
-            out += u"</DRPackage>";
-        }
-    }
-    out += u"</KFTarget>";
+    AppendGroups(out, tree, {u"DRPackage", u"name", u"DRObject", false});
     return out;
 }
 
@@ -83,28 +106,7 @@ std::u16string ReverseDescription(const SelectionTree& tree, std::u16string_view
     if (!tree.AnyCheckedBelowRoot())
         return out;
     AppendTargetStart(out, targetPath, false);
-    for (const SelectionTree::ItemId library : tree.Children(SelectionTree::kRoot)) {
-        if (tree.IsChecked(library)) {
-            out += u"<KFLibrary";
-            AppendAttribute(out, u"path", tree.At(library).text);
-            out += u"/>";
-        } else if (tree.IsPartiallySelected(library)) {
-            out += u"<KFLibrary";
-            AppendAttribute(out, u"path", tree.At(library).text);
-            out += u'>';
-            for (const SelectionTree::ItemId entry : tree.Children(library)) {
-                if (!tree.IsChecked(entry))
-                    continue;
-                const ObjectKind* kind = KindOfImage(tree.At(entry).image);
-                out += u"<KFObject";
-                AppendAttribute(out, u"name", tree.At(entry).text);
-                AppendAttribute(out, u"type", kind ? kind->name : std::u16string_view{});
-                out += u"/>";
-            }
-            out += u"</KFLibrary>";
-        }
-    }
-    out += u"</KFTarget>";
+    AppendGroups(out, tree, {u"KFLibrary", u"path", u"KFObject", true});
     return out;
 }
 
