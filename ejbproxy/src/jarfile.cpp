@@ -104,9 +104,17 @@ std::unique_ptr<JarFile> JarFile::Open(std::unique_ptr<ByteSource> source) {
     if (disk != 0 || count == 0xFFFF || directorySize == 0xFFFFFFFF ||
         directoryOffset == 0xFFFFFFFF)
         return nullptr;
+    // The directory ends where the end record starts. Offsets count from the zip's own
+    // start, which lies past whatever comes before it in the file (a jmod's 4-byte header,
+    // a launcher in front of a jar): the difference is added to every offset, as Java's
+    // zip readers do.
+    const std::uint64_t endAt = size - tailSize + end;
+    if (directorySize > endAt || endAt - directorySize < directoryOffset)
+        return nullptr;
+    const std::uint64_t zipStart = endAt - directorySize - directoryOffset;
     std::string directory;
     if (directorySize > kMaxEntrySize * 4 ||
-        !source->ReadAt(directoryOffset, directorySize, directory))
+        !source->ReadAt(zipStart + directoryOffset, directorySize, directory))
         return nullptr;
 
     auto jar = std::unique_ptr<JarFile>(new JarFile());
@@ -123,7 +131,7 @@ std::unique_ptr<JarFile> JarFile::Open(std::unique_ptr<ByteSource> source) {
         const std::size_t nameLength = ReadLe16(directory, at + 28);
         const std::size_t extraLength = ReadLe16(directory, at + 30);
         const std::size_t commentLength = ReadLe16(directory, at + 32);
-        e.localHeader = ReadLe32(directory, at + 42);
+        e.localHeader = zipStart + ReadLe32(directory, at + 42);
         const std::size_t record = kCentralSize + nameLength + extraLength + commentLength;
         if (directory.size() - at < record)
             return nullptr;
