@@ -394,6 +394,12 @@ TEST(JarFile, ReadsAZipBehindAHeader) {
     std::string bad = zip;
     bad[endAt + 15] = '\x7F'; // directory size
     EXPECT_FALSE(JarFile::Open(std::make_unique<MemorySource>(bad)));
+    // A zip64 locator before the end record, whose fields still hold: read from the start.
+    std::string zip64 = zip;
+    zip64.insert(endAt, std::string("PK\x06\x07", 4) + std::string(16, '\0'));
+    auto jar = JarFile::Open(std::make_unique<MemorySource>(zip64));
+    ASSERT_TRUE(jar);
+    EXPECT_EQ(jar->Read("classes/a/B.class").bytes, "module class");
 
     test::ScopedWorkingDirectory dir;
     std::filesystem::create_directories("later/a");
