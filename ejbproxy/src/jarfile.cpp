@@ -19,6 +19,8 @@ using support::ReadLe32;
 constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::uint32_t kLocatorSignature = 0x07064b50;
+constexpr std::size_t kLocatorSize = 20;
 constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kLocalSize = 30;
@@ -104,9 +106,21 @@ std::unique_ptr<JarFile> JarFile::Open(std::unique_ptr<ByteSource> source) {
     if (disk != 0 || count == 0xFFFF || directorySize == 0xFFFFFFFF ||
         directoryOffset == 0xFFFFFFFF)
         return nullptr;
+    // The directory ends where the end record starts. Offsets count from the zip's own
+    // start, which lies past whatever comes before it in the file (a jmod's 4-byte header,
+    // a launcher in front of a jar): the difference is added to every offset, as Java's
+    // zip readers do.
+    // A zip64 end record and its locator may stand between the directory and the end record
+    // even where the end record's own fields suffice: such an archive is read from its start.
+    const bool zip64Trailer =
+        end >= kLocatorSize && ReadLe32(tail, end - kLocatorSize) == kLocatorSignature;
+    const std::uint64_t endAt = size - tailSize + end;
+    if (directorySize > endAt || endAt - directorySize < directoryOffset)
+        return nullptr;
+    const std::uint64_t zipStart = zip64Trailer ? 0 : endAt - directorySize - directoryOffset;
     std::string directory;
     if (directorySize > kMaxEntrySize * 4 ||
-        !source->ReadAt(directoryOffset, directorySize, directory))
+        !source->ReadAt(zipStart + directoryOffset, directorySize, directory))
         return nullptr;
 
     auto jar = std::unique_ptr<JarFile>(new JarFile());
@@ -123,7 +137,7 @@ std::unique_ptr<JarFile> JarFile::Open(std::unique_ptr<ByteSource> source) {
         const std::size_t nameLength = ReadLe16(directory, at + 28);
         const std::size_t extraLength = ReadLe16(directory, at + 30);
         const std::size_t commentLength = ReadLe16(directory, at + 32);
-        e.localHeader = ReadLe32(directory, at + 42);
+        e.localHeader = zipStart + ReadLe32(directory, at + 42);
         const std::size_t record = kCentralSize + nameLength + extraLength + commentLength;
         if (directory.size() - at < record)
             return nullptr;

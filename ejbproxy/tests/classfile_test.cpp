@@ -368,6 +368,50 @@ TEST(JarFile, ReadsStoredAndDeflatedEntriesAndRefusesTraversal) {
     EXPECT_FALSE(JarFile::Open(std::make_unique<MemorySource>(zip.substr(0, zip.size() - 1))));
 }
 
+// A zip behind a header (a jmod's "JM" 1 0, a launcher in front of a jar) is read with its
+// offsets counted from the zip's own start; its entries keep their stored names, so a jmod's
+// classes/a/B.class is no class a/B, as javap finds it on a class path.
+TEST(JarFile, ReadsAZipBehindAHeader) {
+    const std::string zip = Zip({{"classes/a/B.class", "module class", true},
+                                 {"classes/module-info.class", "info", false}});
+    for (const std::string& header : {std::string("JM\x01\x00", 4), std::string(300, '#')}) {
+        const std::string file = header + zip;
+        auto jar = JarFile::Open(std::make_unique<MemorySource>(file));
+        ASSERT_TRUE(jar);
+        EXPECT_EQ(jar->Read("classes/a/B.class").bytes, "module class");
+        EXPECT_EQ(jar->Read("classes/module-info.class").bytes, "info");
+        EXPECT_EQ(jar->Read("a/B.class").status, EntryLookup::Absent);
+    }
+    // The end record's offsets must fit the bytes before it: a directory said to start past
+    // its own position, or to be larger than what precedes the end record, is refused.
+    const std::size_t endAt = zip.size() - 22;
+    for (std::uint32_t offset : {static_cast<std::uint32_t>(endAt), 0xFFFFFFF0u}) {
+        std::string bad = zip;
+        for (int k = 0; k < 4; ++k)
+            bad[endAt + 16 + k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+        EXPECT_FALSE(JarFile::Open(std::make_unique<MemorySource>(bad))) << offset;
+    }
+    std::string bad = zip;
+    bad[endAt + 15] = '\x7F'; // directory size
+    EXPECT_FALSE(JarFile::Open(std::make_unique<MemorySource>(bad)));
+    // A zip64 locator before the end record, whose fields still hold: read from the start.
+    std::string zip64 = zip;
+    zip64.insert(endAt, std::string("PK\x06\x07", 4) + std::string(16, '\0'));
+    auto jar = JarFile::Open(std::make_unique<MemorySource>(zip64));
+    ASSERT_TRUE(jar);
+    EXPECT_EQ(jar->Read("classes/a/B.class").bytes, "module class");
+
+    test::ScopedWorkingDirectory dir;
+    std::filesystem::create_directories("later/a");
+    test::WriteBytes("later/a/B.class", "from the folder");
+    test::WriteBytes("x.jmod", std::string("JM\x01\x00", 4) + zip);
+    ClassSources sources(nullptr, "x.jmod:later", ':');
+    EXPECT_EQ(sources.Find("a.B").bytes, "from the folder");
+    ClassSources alone(nullptr, "x.jmod", ':');
+    EXPECT_EQ(alone.Find("a.B").status, ClassLookup::Absent);
+    EXPECT_EQ(alone.Find("classes.a.B").bytes, "module class");
+}
+
 TEST(ClassSources, ClassPathInJavapsOrder) {
     test::ScopedWorkingDirectory dir;
     std::filesystem::create_directories("inner dir/a");

@@ -197,6 +197,55 @@ TEST_F(RealJavap, ClassFilesGiveTheFilesJavapGives) {
         EXPECT_TRUE(std::filesystem::exists(tour / file)) << file;
 }
 
+// A jmod on the class path is a zip behind a 4-byte header whose classes lie under
+// classes/: javap reads it as an archive and finds none of them by their own names. The
+// class-file reader reads it the same way instead of leaving every class after it to javap:
+// its Account does not shadow the example bean's, and its own class is not found.
+TEST_F(RealJavap, AJmodOnTheClassPathGivesWhatJavapGives) {
+    const std::filesystem::path jdkBin = std::filesystem::path(KF_REAL_JDK) / "bin";
+    if (!std::filesystem::exists(jdkBin / "jmod"))
+        GTEST_SKIP() << "no jmod tool in " << jdkBin << ": the JDK's jlink tools are needed";
+    std::filesystem::create_directories("module/com/acme");
+    std::filesystem::create_directories("module/com/modular");
+    test::WriteBytes("module/module-info.java", "module m.only { exports com.acme; exports "
+                                                "com.modular; }\n");
+    test::WriteBytes("module/com/acme/Account.java",
+                     "package com.acme; public interface Account { int decoy(); }\n");
+    test::WriteBytes("module/com/modular/Only.java",
+                     "package com.modular; public interface Only { String name(); }\n");
+    ASSERT_EQ(RunRedirected((jdkBin / "javac").string(),
+                            {"-d", "classes", "module/module-info.java",
+                             "module/com/acme/Account.java", "module/com/modular/Only.java"},
+                            "javac.out", "javac.err"),
+              0)
+        << test::ReadBytes("javac.err");
+    ASSERT_EQ(RunRedirected((jdkBin / "jmod").string(),
+                            {"create", "--class-path", "classes", "only.jmod"}, "jmod.out",
+                            "jmod.err"),
+              0)
+        << test::ReadBytes("jmod.err");
+    const std::string jmod = (dir_.path() / "only.jmod").string();
+    ASSERT_EQ(test::ReadBytes(jmod).substr(0, 4), std::string("JM\x01\x00", 4));
+
+    const std::vector<std::vector<std::string>> runs{
+        {"-classpath", jmod + ":" + KF_EXAMPLE_CLASSES + ":" + kEjbApi, "com.acme.Account", "n_"},
+        {"-classpath", jmod + ":" + kEjbApi, "com.modular.Only", "-home", "com.modular.Only"},
+    };
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE(runs[k][2]);
+        const std::string run = "jmod" + std::to_string(k);
+        const auto viaJavap = Generate(run + "javap", KF_REAL_JDK, runs[k]);
+        ExpectSameFiles(viaJavap,
+                        Generate(run + "classfile", KF_REAL_JDK, runs[k], "", "classfile"));
+        ExpectSameFiles(viaJavap, Generate(run + "auto", KF_REAL_JDK, runs[k], "", "auto"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "jmod0classfile" / "ejbproxies.txt"));
+    EXPECT_EQ(test::ReadBytes(dir_.path() / "jmod0classfile" / "n_Account.srx").find("decoy"),
+              std::string::npos);
+    EXPECT_EQ(test::ReadBytes(dir_.path() / "jmod1classfile" / "ejbproxies.err"),
+              "Error: class not found: com.modular.Only\r\n");
+}
+
 // The class-file runs the win64 lane repeats under Wine with beanproxy.exe: each run's
 // files against its manifest in data/classfile-runs. With KF_EJB_WRITE_RUN_MANIFESTS set the
 // manifests are written instead (after a JDK update changes what the JDK's classes give).

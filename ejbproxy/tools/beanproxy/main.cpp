@@ -1,5 +1,6 @@
 // beanproxy: generates script proxies for an EJB's remote and home interfaces.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,12 @@ public:
     void Show(std::size_t done, std::size_t known) {
         if (!shown_)
             return;
+        // A few times a second is what a person reads; a console write costs more than a
+        // class under Wine.
+        const auto now = std::chrono::steady_clock::now();
+        if (used_ && now - last_ < std::chrono::milliseconds(100))
+            return;
+        last_ = now;
         std::fprintf(stderr, "\rbeanproxy: %zu of %zu classes", done, known);
         std::fflush(stderr);
         used_ = true;
@@ -31,11 +38,17 @@ public:
 private:
     bool shown_;
     bool used_ = false;
+    std::chrono::steady_clock::time_point last_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Standard error comes unbuffered, and the Windows C runtime then writes it a character
+    // at a time: on a console each character is a call to the console of its own. Buffered,
+    // a line goes out in one write when it is flushed (the progress line at once, the rest
+    // at exit).
+    std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
     const char* programName = argc > 0 ? argv[0] : "beanproxy";
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (kf::ejb::AskedForInformation(arguments)) {

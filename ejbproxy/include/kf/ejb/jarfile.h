@@ -1,7 +1,9 @@
 #pragma once
 // Class files in zip archives (jars and zips of a class path), read through zlib: the
-// central directory once, an entry when asked for. Archives this reader does not take
-// (zip64, encryption) are reported so that the run can leave them to javap.
+// central directory once, an entry when asked for. A zip behind a header (a jmod, a jar
+// with a launcher in front) is read as Java reads it, its offsets counted from the zip's
+// start. Archives this reader does not take (zip64, encryption) are reported so that the
+// run can leave them to javap.
 
 #include <cstdint>
 #include <filesystem>
