@@ -46,9 +46,9 @@ private:
 int main(int argc, char** argv) {
     // Standard error comes unbuffered, and the Windows C runtime then writes it a character
     // at a time: on a console each character is a call to the console of its own. Buffered,
-    // a line goes out in one write when it is flushed (the progress line at once, the rest
-    // at exit).
-    std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
+    // a line goes out in one write (the progress line is flushed when shown; the Windows
+    // runtime buffers a line fully, so the rest goes out at exit).
+    std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
     const char* programName = argc > 0 ? argv[0] : "beanproxy";
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (kf::ejb::AskedForInformation(arguments)) {
