@@ -107,4 +107,10 @@ std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes);
 // Frees what the reader keeps between answers (see ReleaseLibraryResources).
 void ReleaseSmallReader();
 
+// Reads an answer of any size in place, in one pass that feeds the builder; nothing when the
+// text holds anything this reader does not check as Xerces-C does (what the small-answer reader
+// leaves, and end tags that do not match): the streaming path reads it then. Raises what the
+// builder raises.
+std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes);
+
 } // namespace kf::easysoap::detail

@@ -129,13 +129,14 @@ TEST(ResponseParser, EmptyBodyGivesAnEmptyMethod) {
     EXPECT_THROW((void)r.GetMethod().GetParameter("x"), SOAPException);
 }
 
-// Small answers are read in memory, anything the in-memory reader cannot vouch for goes to the
-// streaming path; either way the result is the streaming path's.
-TEST(ResponseParser, BothPathsGiveTheSameTreeOrTheSameRefusal) {
+// Answers are read in memory (small ones with pugixml, larger ones in place), anything the
+// in-memory readers cannot vouch for goes to the streaming path; either way the result is the
+// streaming path's.
+TEST(ResponseParser, AllPathsGiveTheSameTreeOrTheSameRefusal) {
     const std::string answer = "<m:R xmlns:m=\"urn:q\"><r xsi:type=\"xsd:string\">a</r></m:R>";
     struct Case {
         std::string text;
-        bool small; // read by the in-memory path, not left to the streaming one
+        bool small; // read by the in-memory paths, not left to the streaming one
     } cases[] = {
         {Envelope(answer), true},
         {"\xEF\xBB\xBF" + Envelope(answer), true},
@@ -165,17 +166,50 @@ TEST(ResponseParser, BothPathsGiveTheSameTreeOrTheSameRefusal) {
         {"<?xml version=\"1.1\"?>" + Envelope(answer), false},
         {Utf16(Envelope(answer)), false},
         {Envelope("<r>"), false},
+        {Envelope("<r></s>"), false},
+        {Envelope("<r><s></r></s>"), false},
+        {Envelope("<r a=\"1\"b=\"2\"/>"), false},
+        {Envelope("<r>a\rb</r>") + "\r\n", true},
+        {"<html><p>" + Envelope(answer) + "</html>", false}, // refused by the builder, then a
+                                                             // mismatched tag
+        {"<html><!-- x --></html>", false},
         {"<!DOCTYPE x [<!ENTITY e \"e\">]>" + Envelope(answer), true},
     };
     for (const Case& c : cases) {
-        const auto small = soaptest::Parse(c.text, true);
-        const auto streaming = soaptest::Parse(c.text, false);
-        EXPECT_EQ(small.has_value(), c.small) << c.text;
-        if (small) {
-            EXPECT_TRUE(soaptest::SameResult(*small, *streaming))
-                << c.text << "\nsmall: " << small->refusal << "\nstreaming: " << streaming->refusal;
+        const auto streaming = soaptest::Parse(c.text, soaptest::Path::Streaming);
+        for (const auto path : {soaptest::Path::Small, soaptest::Path::Large}) {
+            const auto inMemory = soaptest::Parse(c.text, path);
+            EXPECT_EQ(inMemory.has_value(), c.small) << c.text;
+            if (inMemory) {
+                EXPECT_TRUE(soaptest::SameResult(*inMemory, *streaming))
+                    << c.text << "\nin memory: " << inMemory->refusal
+                    << "\nstreaming: " << streaming->refusal;
+            }
         }
     }
+}
+
+// An answer above the small-answer limit is read in place, in one pass; its tree is the
+// streaming path's, texts and attribute values with references and line ends included.
+TEST(ResponseParser, LargeAnswersAreReadInPlace) {
+    std::string items;
+    for (int i = 0; i < 6000; ++i) {
+        items += "<item>" + std::to_string(i) + "</item>\r\n";
+        if (i % 1000 == 0) {
+            items += "<item a=\"x&amp;\r\ny\" xsi:type=\"xsd:string\">a &lt;&#x10000; b\r"
+                     "</item><item xsi:nil=\"true\"/><item><id>1</id><n>\xC3\xA9</n></item>";
+        }
+    }
+    const std::string text = Envelope("<m:R xmlns:m=\"urn:q\"><list enc:arrayType=\"xsd:int[6]\">" +
+                                      items + "</list></m:R>");
+    ASSERT_GT(text.size(), kSmallResponseBytes);
+    ASSERT_TRUE(ParseLargeResponse(text).has_value());
+    const SOAPResponse streaming = ParseStreamingResponse(text);
+    const SOAPResponse r = ParseResponse(text);
+    EXPECT_TRUE(soaptest::SameTree(r.GetMethod(), streaming.GetMethod()));
+    const SOAPParameter& first = *r.GetMethod().GetParameter("list").GetArray()[1];
+    EXPECT_EQ(first.GetString(), "a <\xF0\x90\x80\x80 b\n");
+    EXPECT_EQ(first.GetAttribute(SOAPQName("a"))->name, "x& y");
 }
 
 } // namespace
