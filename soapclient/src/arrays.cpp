@@ -136,24 +136,25 @@ void MarkEncodedArray(SOAPParameter& element, std::string_view itemType,
 }
 
 std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
-    const auto& children = element.GetArray();
+    // Items held as a block of texts are read from it, without elements made for them.
+    const std::size_t found = element.ItemCount();
     if (element.GetAttribute(SOAPQName("nil", easysoap::kXsiNs))) {
-        if (!children.empty())
+        if (found != 0)
             throw SOAPException("Got xsi:nil attribute on array but parameter has values..");
         return {};
     }
-    std::uint64_t size = children.size();
+    std::uint64_t size = found;
     if (const SOAPQName* arrayType = EncodingAttribute(element, "arrayType")) {
         const auto b = ReadBracket(AttributeText(*arrayType));
-        if (!b || (!b->empty && b->value > children.size() + kMaxDeclaredGap))
+        if (!b || (!b->empty && b->value > found + kMaxDeclaredGap))
             InvalidTag("arrayType", *arrayType);
         if (!b->empty)
             size = b->value;
     }
-    if (size < children.size()) {
+    if (size < found) {
         throw SOAPException(FormattedMessage(
             "Error de-serializing array.  Too many values in array.  Array specified %u, found %u.",
-            static_cast<unsigned>(size), static_cast<unsigned>(children.size())));
+            static_cast<unsigned>(size), static_cast<unsigned>(found)));
     }
     std::uint64_t current = 0;
     if (const SOAPQName* offset = EncodingAttribute(element, "offset")) {
@@ -163,7 +164,19 @@ std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
         current = b->value;
     }
     std::vector<DecodedItem> items(static_cast<std::size_t>(size));
-    for (const auto& child : children) {
+    if (element.HasItemBlock()) {
+        // Plain items: no position, no nil; the offset and the declared size still apply.
+        if (found > 0 && current + found > size) {
+            throw SOAPException(FormattedMessage(
+                "Error decoding array, position out of range. "
+                "Current size: [%d], requested position: [%d]",
+                static_cast<int>(size), static_cast<int>(size > current ? size : current)));
+        }
+        element.ForEachItemText(
+            [&](std::string_view text) { items[static_cast<std::size_t>(current++)].text = text; });
+        return items;
+    }
+    for (const auto& child : element.GetArray()) {
         if (const SOAPQName* position = EncodingAttribute(*child, "position")) {
             const auto b = ReadBracket(AttributeText(*position));
             if (!b || b->empty)

@@ -37,6 +37,8 @@ struct ByteTables {
 };
 constexpr ByteTables kBytes;
 
+constexpr std::size_t kMaxOpen = 1000;
+
 class Scanner {
 public:
     Scanner(std::string_view s, TreeBuilder& builder) : s_(s), b_(builder) {}
@@ -245,6 +247,9 @@ private:
             Feed([&] { b_.EndElement(); });
             EndScope(mark);
         } else {
+            // The builder refuses far less nesting; past that the checks would only hold memory.
+            if (open_.size() >= kMaxOpen)
+                return false;
             open_.push_back({qname, mark});
         }
         return true;

@@ -212,5 +212,71 @@ TEST(ResponseParser, LargeAnswersAreReadInPlace) {
     EXPECT_EQ(first.GetAttribute(SOAPQName("a"))->name, "x& y");
 }
 
+// The tree in short: name=text, name~ for nil, name{children}.
+std::string Shape(const SOAPParameter& p) {
+    std::string s = p.GetName().name;
+    if (p.IsNull())
+        return s + "~";
+    if (!p.IsStruct())
+        return s + "=" + p.GetString();
+    s += "{";
+    for (const auto& c : p.GetArray())
+        s += Shape(*c) + (c == p.GetArray().back() ? "" : ",");
+    return s + "}";
+}
+
+// Plain items (a text, no attribute, no child, one name) are kept as a block of texts; any
+// other child, before or after, keeps the elements and their order as written.
+TEST(ResponseParser, PlainItemsAreKeptAsOneBlock) {
+    const struct {
+        std::string body, shape;
+        bool block;
+    } cases[] = {
+        {"<i>1</i><i>2</i><i> 3 </i><i/>", "a{i=1,i=2,i= 3 ,i=}", true},
+        {"<i>1</i><i>2</i><i x=\"y\">3</i><i>4</i>", "a{i=1,i=2,i=3,i=4}", false},
+        {"<i>1</i><i>2</i><i>x<j>5</j>y</i><i>4</i>", "a{i=1,i=2,i{j=5},i=4}", false},
+        {"<i>1</i><i>2</i><i xsi:nil=\"true\"/>", "a{i=1,i=2,i~}", false},
+        {"<i>1</i><i>2</i><k>3</k><i>4</i>", "a{i=1,i=2,k=3,i=4}", false},
+        {"<i><j>1</j></i><i>2</i><i>3</i>", "a{i{j=1},i=2,i=3}", false},
+        {"<s><id>1</id><n>x</n></s><s><id>2</id><n>y</n></s>", "a{s{id=1,n=x},s{id=2,n=y}}", false},
+        {"<i>1</i>", "a{i=1}", false},
+        {"<i>&lt;1&gt;</i><i>\xC3\xA9</i>", "a{i=<1>,i=\xC3\xA9}", true},
+    };
+    for (const auto& c : cases) {
+        const SOAPResponse r =
+            ParseResponse(Envelope("<m:R xmlns:m=\"urn:q\"><a>" + c.body +
+                                   "</a><b href=\"#t\"/></m:R><t id=\"t\">" + c.body + "</t>"));
+        const SOAPParameter& a = r.GetMethod().GetParameter("a");
+        EXPECT_EQ(a.HasItemBlock(), c.block) << c.body;
+        const SOAPParameter counted(a);
+        EXPECT_EQ(a.ItemCount(), counted.GetArray().size()) << c.body;
+        // A copy and a referenced copy read the same; the block is made into elements.
+        const SOAPParameter copy(a);
+        EXPECT_EQ(Shape(copy), c.shape);
+        EXPECT_EQ(Shape(a), c.shape);
+        EXPECT_FALSE(a.HasItemBlock());
+        EXPECT_EQ(Shape(r.GetMethod().GetParameter("b")), "b" + c.shape.substr(1));
+    }
+}
+
+TEST(ResponseParser, ItemBlockTextsAndChanges) {
+    const SOAPResponse r = ParseResponse(
+        Envelope("<R><a><i>1</i><i></i><i>" + std::string(300, 'x') + "</i></a></R>"));
+    SOAPParameter a = r.GetMethod().GetParameter("a");
+    ASSERT_TRUE(a.HasItemBlock());
+    EXPECT_EQ(a.GetString(), "");
+    std::vector<std::string> texts;
+    a.ForEachItemText([&](std::string_view t) { texts.emplace_back(t); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "", std::string(300, 'x')}));
+    SOAPParameter b = a;
+    b.AddParameter("i").SetValue("4");
+    EXPECT_EQ(Shape(b), "a{i=1,i=,i=" + std::string(300, 'x') + ",i=4}");
+    b = a;
+    b.SetNull(true);
+    EXPECT_TRUE(b.IsNull());
+    EXPECT_EQ(b.ItemCount(), 0u);
+    EXPECT_EQ(b.GetString(), "");
+}
+
 } // namespace
 } // namespace kf::easysoap
