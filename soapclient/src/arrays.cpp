@@ -266,8 +266,18 @@ void EncodeLiteralArray(MarshalContext& c, const RowMatch& match) {
 void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
     const rt::ArrayHandle array = TargetArray(c, row.type);
-    ReserveItems(c.runtime, array, c.element.GetArray().size());
+    ReserveItems(c.runtime, array, c.element.ItemCount());
     std::int32_t index = 1;
+    if (c.element.HasItemBlock()) {
+        // Plain items: a text each, never nil nor compound.
+        std::as_const(c.element).ForEachItemText([&](std::string_view text) {
+            ValueSlot item;
+            item.type = row.type;
+            row.fromText(c.runtime, text, item);
+            WriteArrayItem(c.runtime, array, index++, item);
+        });
+        return;
+    }
     for (auto& child : c.element.GetArray()) {
         ValueSlot item;
         item.type = row.type;

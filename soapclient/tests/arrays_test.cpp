@@ -281,8 +281,12 @@ TEST_F(Arrays, LiteralDecodeTakesEveryChildInOrder) {
 }
 
 TEST_F(Arrays, AnyReturnValueGetsANewArrayOfTheRowsType) {
-    for (ElementForm form : {ElementForm::SoapEncodedArray, ElementForm::LiteralArray}) {
-        SOAPParameter element = EncodedArray("string[2]", nullptr, {{"a"}, {"b"}});
+    for (const auto& [form, block] : {std::pair{ElementForm::SoapEncodedArray, false},
+                                      {ElementForm::LiteralArray, false},
+                                      {ElementForm::SoapEncodedArray, true},
+                                      {ElementForm::LiteralArray, true}}) {
+        const SOAPParameter written = EncodedArray("string[2]", nullptr, {{"a"}, {"b"}});
+        SOAPParameter element = block ? AsItemBlock(written) : written;
         ValueSlot slot;
         slot.isArray = true;
         slot.type = rt::ValueType::Any;
