@@ -231,17 +231,21 @@ private:
         const std::size_t mark = scope_.size();
         if (!Declare())
             return false;
-        std::string_view prefix, local;
-        if (!SplitName(qname, prefix, local) || prefix == "xml" || prefix == "xmlns")
-            return false;
-        const std::string_view* uri = Bound(prefix);
-        if (!prefix.empty() && !uri)
-            return false;
+        // Elements repeat a few names: the last one resolved is kept while the declarations in
+        // scope stay the same.
+        if (qname != last_.qname || scopeChanges_ != last_.scopeChanges) {
+            std::string_view prefix, local;
+            if (!SplitName(qname, prefix, local) || prefix == "xml" || prefix == "xmlns")
+                return false;
+            const std::string_view* uri = Bound(prefix);
+            if (!prefix.empty() && !uri)
+                return false;
+            last_ = {qname, uri ? *uri : std::string_view(), local, scopeChanges_};
+        }
         if (!Attributes())
             return false;
         Feed([&] {
-            b_.StartElement(uri ? *uri : std::string_view(), local, attributes_.data(),
-                            attributes_.size());
+            b_.StartElement(last_.uri, last_.local, attributes_.data(), attributes_.size());
         });
         if (empty) {
             Feed([&] { b_.EndElement(); });
@@ -257,6 +261,8 @@ private:
 
     // The namespace declarations of the tag, in their order; duplicate attribute names refused.
     bool Declare() {
+        if (raw_.empty())
+            return true;
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name, value = raw_[k].value;
             for (std::size_t j = 0; j < k; ++j) {
@@ -277,6 +283,7 @@ private:
             if (!raw_[k].plain || value == kXmlNs || value == kXmlnsNs)
                 return false;
             scope_.emplace_back(prefix, value);
+            ++scopeChanges_;
             Feed([&] { b_.StartPrefixMapping(prefix, value); });
         }
         return true;
@@ -286,6 +293,8 @@ private:
     // twice is refused.
     bool Attributes() {
         attributes_.clear();
+        if (raw_.empty())
+            return true;
         if (values_.size() < raw_.size())
             values_.resize(raw_.size());
         for (std::size_t k = 0; k < raw_.size(); ++k) {
@@ -332,9 +341,12 @@ private:
     }
 
     void EndScope(std::size_t mark) {
+        if (mark == scope_.size())
+            return;
         for (std::size_t k = mark; k < scope_.size(); ++k)
             Feed([&] { b_.EndPrefixMapping(scope_[k].first); });
         scope_.resize(mark);
+        ++scopeChanges_;
     }
 
     const std::string_view* Bound(std::string_view prefix) const {
@@ -355,6 +367,11 @@ private:
     std::vector<ParsedAttribute> attributes_;
     std::string text_;
     std::exception_ptr refusal_;
+    std::size_t scopeChanges_ = 0; // declarations made or ended so far
+    struct Resolved {
+        std::string_view qname, uri, local;
+        std::size_t scopeChanges = 0;
+    } last_;
 };
 
 } // namespace
