@@ -63,7 +63,7 @@ std::string AttributeText(const SOAPQName& value) {
 }
 
 const SOAPQName* EncodingAttribute(const SOAPParameter& element, const char* name) {
-    return element.GetAttribute(SOAPQName(name, easysoap::kSoapEncNs));
+    return element.GetAttribute(name, easysoap::kSoapEncNs);
 }
 
 [[noreturn]] void InvalidTag(const char* name, const SOAPQName& value) {
@@ -144,7 +144,7 @@ struct EncodedLayout {
     std::uint64_t size = 0, offset = 0;
 };
 std::optional<EncodedLayout> ReadEncodedLayout(const SOAPParameter& element, std::size_t found) {
-    if (element.GetAttribute(SOAPQName("nil", easysoap::kXsiNs))) {
+    if (element.GetAttribute("nil", easysoap::kXsiNs)) {
         if (found != 0)
             throw SOAPException("Got xsi:nil attribute on array but parameter has values..");
         return std::nullopt;

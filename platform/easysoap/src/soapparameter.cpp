@@ -220,6 +220,14 @@ const SOAPQName* SOAPParameter::GetAttribute(const SOAPQName& name) const {
     return nullptr;
 }
 
+const SOAPQName* SOAPParameter::GetAttribute(std::string_view name, std::string_view ns) const {
+    for (const auto& [n, v] : GetAttributes()) {
+        if (n.name == name && n.ns == ns)
+            return &v;
+    }
+    return nullptr;
+}
+
 bool SOAPParameter::RemoveAttribute(const SOAPQName& name) {
     if (!attributes_)
         return false;

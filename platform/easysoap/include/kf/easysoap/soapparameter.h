@@ -109,6 +109,8 @@ public:
     // The value of the attribute (added empty when absent), to be set by the caller.
     SOAPQName& AddAttribute(const SOAPQName& name);
     const SOAPQName* GetAttribute(const SOAPQName& name) const;
+    // The same by local name and namespace, without making a name to look for.
+    const SOAPQName* GetAttribute(std::string_view name, std::string_view ns) const;
     // False when there was none.
     bool RemoveAttribute(const SOAPQName& name);
     const Attributes& GetAttributes() const {
