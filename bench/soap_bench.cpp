@@ -825,23 +825,42 @@ int main(int argc, char** argv) {
     if (calls)
         MeasureSmallCall(module, quick, callgrind);
     if (callgrind) {
-        // Encoding and decoding of ints at both sizes, one dump each: per-item instruction
-        // counts show linearity without the noise of the machine's load.
+        // Encoding of ints and, for ints and structures, parsing (in place and through the
+        // streaming path), decoding into the script array and gSOAP's decoding, one dump each:
+        // per-item instruction counts show the cost of each step and linearity without the
+        // noise of the machine's load.
         Marshalling marshalling;
-        for (const std::size_t n : {std::size_t{100'000}, std::size_t{1'000'000}}) {
-            const rt::Value array = marshalling.ScriptArray(Kind::Ints, n);
-            const std::string xml = ArrayResponse(Kind::Ints, n);
-            const std::string size = std::to_string(n);
-            std::string body;
-            CallgrindDumps({{("encode-ints-" + size).c_str(),
-                             [&] { body = marshalling.Encode(Kind::Ints, array); }}},
-                           1);
-            CallgrindDumps({{("decode-ints-" + size).c_str(),
+        const std::pair<Kind, std::size_t> runs[] = {
+            {Kind::Ints, 100'000}, {Kind::Ints, 1'000'000}, {Kind::Structs, 100'000}};
+        for (const auto& [k, n] : runs) {
+            const std::string xml = ArrayResponse(k, n);
+            const std::string suffix = std::string("-") + KindName(k) + "-" + std::to_string(n);
+            if (k == Kind::Ints) {
+                const rt::Value array = marshalling.ScriptArray(k, n);
+                std::string body;
+                CallgrindDumps(
+                    {{("encode" + suffix).c_str(), [&] { body = marshalling.Encode(k, array); }}},
+                    1);
+            }
+            CallgrindDumps({{("parse-streaming" + suffix).c_str(),
+                             [&] { (void)es::ParseStreamingResponse(xml); }},
+                            {("parse" + suffix).c_str(), [&] { (void)es::ParseResponse(xml); }},
+                            {("decode" + suffix).c_str(),
                              [&] {
                                  const es::SOAPResponse r = es::ParseResponse(xml);
-                                 Check(marshalling.Decode(Kind::Ints, r), n, "decode");
+                                 Check(marshalling.Decode(k, r), n, "decode");
                              }}},
                            1);
+#ifdef KF_BENCH_GSOAP
+            kf::bench::GsoapDecoder gsoap;
+            CallgrindDumps({{("gsoap" + suffix).c_str(),
+                             [&] {
+                                 Check(k == Kind::Ints ? gsoap.Ints(xml) : gsoap.Items(xml), n,
+                                       "gSOAP decode");
+                                 gsoap.Free();
+                             }}},
+                           1);
+#endif
         }
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "kf/soap/arrays.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -62,7 +63,7 @@ std::string AttributeText(const SOAPQName& value) {
 }
 
 const SOAPQName* EncodingAttribute(const SOAPParameter& element, const char* name) {
-    return element.GetAttribute(SOAPQName(name, easysoap::kSoapEncNs));
+    return element.GetAttribute(name, easysoap::kSoapEncNs);
 }
 
 [[noreturn]] void InvalidTag(const char* name, const SOAPQName& value) {
@@ -135,35 +136,65 @@ void MarkEncodedArray(SOAPParameter& element, std::string_view itemType,
     element.SetIsStruct();
 }
 
-std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
-    const auto& children = element.GetArray();
-    if (element.GetAttribute(SOAPQName("nil", easysoap::kXsiNs))) {
-        if (!children.empty())
+namespace {
+
+// What an encoded array declares, checked against the number of its items: its size and where
+// the items begin; nothing for a nil array.
+struct EncodedLayout {
+    std::uint64_t size = 0, offset = 0;
+};
+std::optional<EncodedLayout> ReadEncodedLayout(const SOAPParameter& element, std::size_t found) {
+    if (element.GetAttribute("nil", easysoap::kXsiNs)) {
+        if (found != 0)
             throw SOAPException("Got xsi:nil attribute on array but parameter has values..");
-        return {};
+        return std::nullopt;
     }
-    std::uint64_t size = children.size();
+    EncodedLayout layout;
+    layout.size = found;
     if (const SOAPQName* arrayType = EncodingAttribute(element, "arrayType")) {
         const auto b = ReadBracket(AttributeText(*arrayType));
-        if (!b || (!b->empty && b->value > children.size() + kMaxDeclaredGap))
+        if (!b || (!b->empty && b->value > found + kMaxDeclaredGap))
             InvalidTag("arrayType", *arrayType);
         if (!b->empty)
-            size = b->value;
+            layout.size = b->value;
     }
-    if (size < children.size()) {
+    if (layout.size < found) {
         throw SOAPException(FormattedMessage(
             "Error de-serializing array.  Too many values in array.  Array specified %u, found %u.",
-            static_cast<unsigned>(size), static_cast<unsigned>(children.size())));
+            static_cast<unsigned>(layout.size), static_cast<unsigned>(found)));
     }
-    std::uint64_t current = 0;
     if (const SOAPQName* offset = EncodingAttribute(element, "offset")) {
         const auto b = ReadBracket(AttributeText(*offset));
         if (!b || b->empty)
             InvalidTag("offset", *offset);
-        current = b->value;
+        layout.offset = b->value;
     }
+    // Items of a block have no position: they follow the offset one by one.
+    if (element.HasItemBlock() && found > 0 && layout.offset + found > layout.size) {
+        throw SOAPException(FormattedMessage(
+            "Error decoding array, position out of range. "
+            "Current size: [%d], requested position: [%d]",
+            static_cast<int>(layout.size), static_cast<int>(std::max(layout.size, layout.offset))));
+    }
+    return layout;
+}
+
+} // namespace
+
+std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
+    // Items held as a block of texts are read from it, without elements made for them.
+    const std::optional<EncodedLayout> layout = ReadEncodedLayout(element, element.ItemCount());
+    if (!layout)
+        return {};
+    const std::uint64_t size = layout->size;
+    std::uint64_t current = layout->offset;
     std::vector<DecodedItem> items(static_cast<std::size_t>(size));
-    for (const auto& child : children) {
+    if (element.HasItemBlock()) {
+        element.ForEachItemText(
+            [&](std::string_view text) { items[static_cast<std::size_t>(current++)].text = text; });
+        return items;
+    }
+    for (const auto& child : element.GetArray()) {
         if (const SOAPQName* position = EncodingAttribute(*child, "position")) {
             const auto b = ReadBracket(AttributeText(*position));
             if (!b || b->empty)
@@ -220,6 +251,26 @@ void EncodeSoapArray(MarshalContext& c, const RowMatch& match) {
 
 void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
+    if (c.element.HasItemBlock()) {
+        // Plain items straight from the block into the script array; the gaps the declared
+        // offset and size leave around them are empty texts, as in the list of items.
+        const EncodedLayout layout = *ReadEncodedLayout(c.element, c.element.ItemCount());
+        const rt::ArrayHandle array = TargetArray(c, row.type);
+        ReserveItems(c.runtime, array, static_cast<std::size_t>(layout.size));
+        std::int32_t index = 1;
+        const auto write = [&](std::string_view text) {
+            ValueSlot value;
+            value.type = row.type;
+            row.fromText(c.runtime, text, value);
+            WriteArrayItem(c.runtime, array, index++, value);
+        };
+        for (std::uint64_t i = 0; i < layout.offset; ++i)
+            write({});
+        std::as_const(c.element).ForEachItemText(write);
+        while (static_cast<std::uint64_t>(index) <= layout.size)
+            write({});
+        return;
+    }
     const std::vector<DecodedItem> items = ReadEncodedArrayItems(c.element);
     const rt::ArrayHandle array = TargetArray(c, row.type);
     ReserveItems(c.runtime, array, items.size());
@@ -253,8 +304,18 @@ void EncodeLiteralArray(MarshalContext& c, const RowMatch& match) {
 void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
     const rt::ArrayHandle array = TargetArray(c, row.type);
-    ReserveItems(c.runtime, array, c.element.GetArray().size());
+    ReserveItems(c.runtime, array, c.element.ItemCount());
     std::int32_t index = 1;
+    if (c.element.HasItemBlock()) {
+        // Plain items: a text each, never nil nor compound.
+        std::as_const(c.element).ForEachItemText([&](std::string_view text) {
+            ValueSlot item;
+            item.type = row.type;
+            row.fromText(c.runtime, text, item);
+            WriteArrayItem(c.runtime, array, index++, item);
+        });
+        return;
+    }
     for (auto& child : c.element.GetArray()) {
         ValueSlot item;
         item.type = row.type;

@@ -47,8 +47,8 @@ void RefuseNonXmlCharacters(std::u16string_view text) {
 }
 
 void RequireSimpleValue(const SOAPParameter& element, std::u16string_view expectedType) {
-    const SOAPQName* arrayType = element.GetAttribute(SOAPQName("arrayType", easysoap::kSoapEncNs));
-    const SOAPQName* xsiType = element.GetAttribute(SOAPQName("type", easysoap::kXsiNs));
+    const SOAPQName* arrayType = element.GetAttribute("arrayType", easysoap::kSoapEncNs);
+    const SOAPQName* xsiType = element.GetAttribute("type", easysoap::kXsiNs);
     const bool array = arrayType || (xsiType && xsiType->name == "Array");
     if (!array && element.GetArray().empty())
         return;

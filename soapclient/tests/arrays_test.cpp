@@ -124,6 +124,27 @@ SOAPParameter EncodedArray(const char* arrayType, const char* offset,
     return p;
 }
 
+// The same array with its items held as one block of texts, as the parser keeps plain items
+// (a text, no attribute, no child, one name); unchanged when they are not all plain.
+SOAPParameter AsItemBlock(const SOAPParameter& array) {
+    const auto& items = array.GetArray();
+    for (const auto& item : items) {
+        if (!item->IsPlainItem())
+            return array;
+    }
+    if (items.size() < 2)
+        return array;
+    SOAPParameter p(array.GetName().name);
+    for (const auto& [name, value] : array.GetAttributes())
+        p.AddAttribute(name) = value;
+    p.AddParameter("item").SetValue(items[0]->GetString());
+    const SOAPParameter named("item");
+    for (std::size_t i = 1; i < items.size(); ++i)
+        p.AppendItemText(named, items[i]->GetString());
+    EXPECT_TRUE(p.HasItemBlock());
+    return p;
+}
+
 TEST_F(Arrays, SoapEncodedDecode) {
     struct Case {
         const char* name;
@@ -169,6 +190,12 @@ TEST_F(Arrays, SoapEncodedDecode) {
          {},
          "Error decoding array, position out of range. Current size: [2], requested position: "
          "[2]"},
+        {"offset far past the size",
+         EncodedArray("string[2]", "[5]", {{"a"}, {"b"}}),
+         {},
+         "Error decoding array, position out of range. Current size: [2], requested position: "
+         "[5]"},
+        {"offset past the size, no items", EncodedArray("string[2]", "[5]", {}), {u"", u""}, ""},
         {"too many values",
          EncodedArray("string[1]", nullptr, {{"a"}, {"b"}}),
          {},
@@ -187,17 +214,20 @@ TEST_F(Arrays, SoapEncodedDecode) {
          "Invalid value for array encoding tag 'arrayType': string[2000000000]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SOAPParameter element = c.element;
-        // An in-out array longer than the answer: nothing of it may remain.
-        ValueSlot slot = ArraySlot(Strings({u"old1", u"old2", u"old3", u"old4", u"old5", u"old6"}),
-                                   rt::ValueType::String);
-        const std::string failure =
-            Failure([&] { Decode(element, slot, u"xsd:string", ElementForm::SoapEncodedArray); });
-        EXPECT_EQ(failure, c.failure);
-        if (c.failure.empty()) {
-            EXPECT_TRUE(slot.isArray);
-            EXPECT_EQ(StringItems(slot.data.handle), c.items);
+        for (const bool block : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (block ? ", items in a block" : ""));
+            SOAPParameter element = block ? AsItemBlock(c.element) : c.element;
+            // An in-out array longer than the answer: nothing of it may remain.
+            ValueSlot slot =
+                ArraySlot(Strings({u"old1", u"old2", u"old3", u"old4", u"old5", u"old6"}),
+                          rt::ValueType::String);
+            const std::string failure = Failure(
+                [&] { Decode(element, slot, u"xsd:string", ElementForm::SoapEncodedArray); });
+            EXPECT_EQ(failure, c.failure);
+            if (c.failure.empty()) {
+                EXPECT_TRUE(slot.isArray);
+                EXPECT_EQ(StringItems(slot.data.handle), c.items);
+            }
         }
     }
 }
@@ -251,8 +281,12 @@ TEST_F(Arrays, LiteralDecodeTakesEveryChildInOrder) {
 }
 
 TEST_F(Arrays, AnyReturnValueGetsANewArrayOfTheRowsType) {
-    for (ElementForm form : {ElementForm::SoapEncodedArray, ElementForm::LiteralArray}) {
-        SOAPParameter element = EncodedArray("string[2]", nullptr, {{"a"}, {"b"}});
+    for (const auto& [form, block] : {std::pair{ElementForm::SoapEncodedArray, false},
+                                      {ElementForm::LiteralArray, false},
+                                      {ElementForm::SoapEncodedArray, true},
+                                      {ElementForm::LiteralArray, true}}) {
+        const SOAPParameter written = EncodedArray("string[2]", nullptr, {{"a"}, {"b"}});
+        SOAPParameter element = block ? AsItemBlock(written) : written;
         ValueSlot slot;
         slot.isArray = true;
         slot.type = rt::ValueType::Any;

@@ -307,12 +307,18 @@ std::optional<SOAPResponse> ParseSmallResponse(std::string_view bytes) {
     return detail::ReadSmallResponse(bytes);
 }
 
+std::optional<SOAPResponse> ParseLargeResponse(std::string_view bytes) {
+    RefuseUpFront(bytes);
+    return detail::ReadLargeResponse(bytes);
+}
+
 SOAPResponse ParseResponse(std::string_view bytes) {
     RefuseUpFront(bytes);
-    if (bytes.size() <= kSmallResponseBytes) {
-        if (std::optional<SOAPResponse> response = detail::ReadSmallResponse(bytes))
-            return std::move(*response);
-    }
+    std::optional<SOAPResponse> response = bytes.size() <= kSmallResponseBytes
+                                               ? detail::ReadSmallResponse(bytes)
+                                               : detail::ReadLargeResponse(bytes);
+    if (response)
+        return std::move(*response);
     return ParseStreaming(bytes);
 }
 

@@ -58,6 +58,63 @@ const SOAPQName& SOAPParameter::EmptyName() {
     return empty;
 }
 
+const std::string& SOAPParameter::EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+std::size_t SOAPParameter::ItemCount() const {
+    if (!HasItemBlock())
+        return children_ ? children_->size() : 0;
+    std::size_t n = 0;
+    ForEachItemText([&](std::string_view) { ++n; });
+    return n;
+}
+
+bool SOAPParameter::TakesItem(const SOAPParameter& like) const {
+    if (HasItemBlock())
+        return (*children_)[0]->SharesName(like);
+    return children_ && children_->size() == 1 && (*children_)[0]->IsPlainItem() &&
+           (*children_)[0]->SharesName(like);
+}
+
+void SOAPParameter::AppendItemText(const SOAPParameter& like, std::string_view text) {
+    if (!HasItemBlock()) {
+        // The single plain child begins the block; its element stays as the one of the name.
+        SOAPParameter& first = *(*children_)[0];
+        std::string firstText = std::move(first.text_);
+        first.text_ = std::string();
+        auto kept = std::move((*children_)[0]);
+        children_ = std::make_unique<Array>(); // without the room reserved for elements
+        children_->push_back(std::move(kept));
+        text_.clear();
+        name_ |= kBlockBit;
+        AppendItemText(like, firstText);
+    }
+    for (std::size_t n = text.size();; n >>= 7) {
+        if (n < 0x80) {
+            text_ += static_cast<char>(n);
+            break;
+        }
+        text_ += static_cast<char>(0x80 | (n & 0x7F));
+    }
+    text_.append(text);
+}
+
+void SOAPParameter::MakeItems() const {
+    auto items = std::make_unique<Array>();
+    items->reserve(ItemCount());
+    const SOAPParameter& named = *(*children_)[0];
+    ForEachItemText([&](std::string_view text) {
+        items->push_back(std::make_unique<SOAPParameter>());
+        items->back()->ShareName(named);
+        items->back()->text_.assign(text);
+    });
+    children_ = std::move(items);
+    text_ = std::string();
+    name_ &= ~kBlockBit;
+}
+
 const SOAPParameter::Array& SOAPParameter::EmptyArray() {
     static const Array empty;
     return empty;
@@ -89,6 +146,8 @@ void SOAPParameter::ShareName(const SOAPParameter& other) {
 }
 
 SOAPParameter::Array& SOAPParameter::GetArray() {
+    if (HasItemBlock())
+        MakeItems();
     if (!children_)
         children_ = std::make_unique<Array>();
     return *children_;
@@ -128,7 +187,7 @@ SOAPParameter& SOAPParameter::GetParameter(std::string_view name) {
 }
 
 void SOAPParameter::SetNull(bool null) {
-    name_ = null ? name_ | kNullBit : name_ & ~kNullBit;
+    name_ = null ? (name_ | kNullBit) & ~kBlockBit : name_ & ~kNullBit;
     if (null) {
         text_.clear();
         children_.reset();
@@ -161,6 +220,14 @@ const SOAPQName* SOAPParameter::GetAttribute(const SOAPQName& name) const {
     return nullptr;
 }
 
+const SOAPQName* SOAPParameter::GetAttribute(std::string_view name, std::string_view ns) const {
+    for (const auto& [n, v] : GetAttributes()) {
+        if (n.name == name && n.ns == ns)
+            return &v;
+    }
+    return nullptr;
+}
+
 bool SOAPParameter::RemoveAttribute(const SOAPQName& name) {
     if (!attributes_)
         return false;
@@ -176,6 +243,8 @@ bool SOAPParameter::RemoveAttribute(const SOAPQName& name) {
 }
 
 void SOAPParameter::SetValue(std::string_view text) {
+    if (HasItemBlock())
+        MakeItems();
     // A new string is as long as the text; assigning could keep twice the room.
     if (text.size() > text_.capacity())
         text_ = std::string(text);

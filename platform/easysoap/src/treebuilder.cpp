@@ -58,6 +58,8 @@ TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage)
       s_(storage ? *storage : *own_) {
     s_.open.clear();
     s_.prefixes.clear();
+    // Open items point at their names: the list never moves.
+    s_.names.reserve(kMaxSharedNames);
     s_.childHint.assign(s_.childHint.size(), 0);
 }
 
@@ -94,23 +96,25 @@ void TreeBuilder::StartElement(std::string_view uri, std::string_view local,
 
 void TreeBuilder::EndElement() {
     Open& e = s_.open.back();
-    if (e.param) {
+    if (e.item) {
+        s_.open[s_.open.size() - 2].param->AppendItemText(*e.item, e.text);
+    } else if (e.param) {
         SOAPParameter& p = *e.param;
-        const std::size_t children = std::as_const(p).GetArray().size();
         if (IsNil(p)) {
             p.SetNull(true);
-        } else if (children == 0) {
+        } else if (p.HasNoChildren()) {
             p.SetValue(e.text);
         } else {
             p.SetIsStruct();
             // The next sibling likely has as many children: its vector is made that size.
-            s_.childHint[s_.open.size() - 1] = children;
+            s_.childHint[s_.open.size() - 1] =
+                p.HasItemBlock() ? 0 : std::as_const(p).GetArray().size();
         }
     }
     if (faultChild_ && static_cast<int>(s_.open.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
         faultChild_ = nullptr;
     }
-    if (e.param)
+    if (e.param || e.item)
         s_.reuse[s_.open.size() - 1] = std::move(e.text);
     s_.open.pop_back();
     if (inBody_ && static_cast<int>(s_.open.size()) == bodyDepth_)
@@ -121,9 +125,11 @@ void TreeBuilder::Characters(std::string_view text) {
     if (faultChild_)
         faultChild_->append(text);
     // The text of an element with children is not kept.
-    if (!s_.open.empty() && s_.open.back().param &&
-        std::as_const(*s_.open.back().param).GetArray().empty())
-        s_.open.back().text.append(text);
+    if (!s_.open.empty()) {
+        Open& top = s_.open.back();
+        if (top.item || (top.param && top.param->HasNoChildren()))
+            top.text.append(text);
+    }
 }
 
 SOAPResponse TreeBuilder::Finish() {
@@ -177,7 +183,18 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
             p = others_.back().get();
         }
     } else {
+        if (s_.open.back().item)
+            MakeElement(s_.open.size() - 1);
         SOAPParameter* parent = s_.open.back().param;
+        if (parent && count == 0 && !parent->HasNoChildren()) {
+            // A plain item like the ones before it joins their block.
+            const SOAPParameter* named = SharedName(local, uri);
+            if (named && parent->TakesItem(*named)) {
+                OpenElement(nullptr);
+                s_.open.back().item = named;
+                return;
+            }
+        }
         if (parent) {
             SOAPParameter::Array& siblings = parent->GetArray();
             if (siblings.empty()) {
@@ -191,6 +208,10 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
     }
     if (p)
         CopyAttributes(*p, attributes, count);
+    OpenElement(p);
+}
+
+void TreeBuilder::OpenElement(SOAPParameter* p) {
     while (s_.reuse.size() <= s_.open.size())
         s_.reuse.emplace_back();
     while (s_.childHint.size() <= s_.open.size())
@@ -199,25 +220,39 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
     s_.open.back().text.clear();
 }
 
+void TreeBuilder::MakeElement(std::size_t depth) {
+    Open& e = s_.open[depth];
+    SOAPParameter::Array& siblings = s_.open[depth - 1].param->GetArray(); // the block made
+    siblings.push_back(std::make_unique<SOAPParameter>());
+    siblings.back()->ShareName(*e.item);
+    e.param = siblings.back().get();
+    e.item = nullptr;
+}
+
 // Elements repeat a few names: each name is made once per response and shared.
 std::unique_ptr<SOAPParameter> TreeBuilder::NewElement(std::string_view local,
                                                        std::string_view uri) {
     auto element = std::make_unique<SOAPParameter>();
+    if (const SOAPParameter* named = SharedName(local, uri))
+        element->ShareName(*named);
+    else
+        element->SetName(local, uri);
+    return element;
+}
+
+const SOAPParameter* TreeBuilder::SharedName(std::string_view local, std::string_view uri) {
     for (std::size_t i = 0; i < s_.names.size(); ++i) {
         NameEntry& n = s_.names[(s_.lastName + i) % s_.names.size()];
         if (n.local == local && n.ns == uri) {
             s_.lastName = (s_.lastName + i) % s_.names.size();
-            element->ShareName(n.element);
-            return element;
+            return &n.element;
         }
     }
-    element->SetName(local, uri);
-    if (s_.names.size() < kMaxSharedNames) {
-        s_.names.push_back({std::string(local), std::string(uri), SOAPParameter()});
-        s_.names.back().element.ShareName(*element);
-        s_.lastName = s_.names.size() - 1;
-    }
-    return element;
+    if (s_.names.size() >= kMaxSharedNames)
+        return nullptr;
+    s_.names.push_back({std::string(local), std::string(uri), SOAPParameter(local, uri)});
+    s_.lastName = s_.names.size() - 1;
+    return &s_.names.back().element;
 }
 
 const std::string_view* TreeBuilder::LookupPrefix(std::string_view prefix) const {
@@ -319,7 +354,8 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
             p.SetIsStruct();
         }
     }
-    if (!std::as_const(p).GetArray().empty()) {
+    // Items of a block hold no reference.
+    if (!p.HasItemBlock() && !p.HasNoChildren()) {
         for (auto& c : p.GetArray())
             Resolve(*c, depth + 1);
     }

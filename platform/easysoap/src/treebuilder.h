@@ -26,6 +26,9 @@ class TreeBuilder {
     struct Open {
         SOAPParameter* param; // none outside the Body's elements and inside a fault
         std::string text;
+        // A plain item that joins its parent's block of item texts when it ends: no element
+        // is made for it (param is none), unless a child turns it into one. Its name.
+        const SOAPParameter* item = nullptr;
     };
     struct NameEntry {
         std::string local, ns;
@@ -57,8 +60,12 @@ public:
     void EndElement();
     // False when no text is kept at this point, so the parser need not convert any.
     bool WantsCharacters() const {
-        return faultChild_ || (!s_.open.empty() && s_.open.back().param &&
-                               std::as_const(*s_.open.back().param).GetArray().empty());
+        if (faultChild_)
+            return true;
+        if (s_.open.empty())
+            return false;
+        const Open& top = s_.open.back();
+        return top.item || (top.param && top.param->HasNoChildren());
     }
     void Characters(std::string_view text);
 
@@ -72,6 +79,12 @@ private:
     void StartBodyElement(std::string_view uri, std::string_view local,
                           const ParsedAttribute* attributes, std::size_t count, int depth);
     std::unique_ptr<SOAPParameter> NewElement(std::string_view local, std::string_view uri);
+    // The element holding the shared name, made when there is room for one more; none when
+    // the names are full.
+    const SOAPParameter* SharedName(std::string_view local, std::string_view uri);
+    // The plain item open at that depth gets a child: it becomes an element of its parent.
+    void MakeElement(std::size_t depth);
+    void OpenElement(SOAPParameter* p);
     const std::string_view* LookupPrefix(std::string_view prefix) const;
     void CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes, std::size_t count);
     void ReserveItems(SOAPParameter& p, std::string_view arrayType) const;
@@ -106,5 +119,11 @@ namespace kf::easysoap::detail {
 std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes);
 // Frees what the reader keeps between answers (see ReleaseLibraryResources).
 void ReleaseSmallReader();
+
+// Reads an answer of any size in place, in one pass that feeds the builder; nothing when the
+// text holds anything this reader does not check as Xerces-C does (what the small-answer reader
+// leaves, and end tags that do not match): the streaming path reads it then. Raises what the
+// builder raises.
+std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes);
 
 } // namespace kf::easysoap::detail

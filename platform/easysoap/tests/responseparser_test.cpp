@@ -129,13 +129,14 @@ TEST(ResponseParser, EmptyBodyGivesAnEmptyMethod) {
     EXPECT_THROW((void)r.GetMethod().GetParameter("x"), SOAPException);
 }
 
-// Small answers are read in memory, anything the in-memory reader cannot vouch for goes to the
-// streaming path; either way the result is the streaming path's.
-TEST(ResponseParser, BothPathsGiveTheSameTreeOrTheSameRefusal) {
+// Answers are read in memory (small ones with pugixml, larger ones in place), anything the
+// in-memory readers cannot vouch for goes to the streaming path; either way the result is the
+// streaming path's.
+TEST(ResponseParser, AllPathsGiveTheSameTreeOrTheSameRefusal) {
     const std::string answer = "<m:R xmlns:m=\"urn:q\"><r xsi:type=\"xsd:string\">a</r></m:R>";
     struct Case {
         std::string text;
-        bool small; // read by the in-memory path, not left to the streaming one
+        bool small; // read by the in-memory paths, not left to the streaming one
     } cases[] = {
         {Envelope(answer), true},
         {"\xEF\xBB\xBF" + Envelope(answer), true},
@@ -165,17 +166,116 @@ TEST(ResponseParser, BothPathsGiveTheSameTreeOrTheSameRefusal) {
         {"<?xml version=\"1.1\"?>" + Envelope(answer), false},
         {Utf16(Envelope(answer)), false},
         {Envelope("<r>"), false},
+        {Envelope("<r></s>"), false},
+        {Envelope("<r><s></r></s>"), false},
+        {Envelope("<r a=\"1\"b=\"2\"/>"), false},
+        {Envelope("<r>a\rb</r>") + "\r\n", true},
+        {"<html><p>" + Envelope(answer) + "</html>", false}, // refused by the builder, then a
+                                                             // mismatched tag
+        {"<html><!-- x --></html>", false},
         {"<!DOCTYPE x [<!ENTITY e \"e\">]>" + Envelope(answer), true},
     };
     for (const Case& c : cases) {
-        const auto small = soaptest::Parse(c.text, true);
-        const auto streaming = soaptest::Parse(c.text, false);
-        EXPECT_EQ(small.has_value(), c.small) << c.text;
-        if (small) {
-            EXPECT_TRUE(soaptest::SameResult(*small, *streaming))
-                << c.text << "\nsmall: " << small->refusal << "\nstreaming: " << streaming->refusal;
+        const auto streaming = soaptest::Parse(c.text, soaptest::Path::Streaming);
+        for (const auto path : {soaptest::Path::Small, soaptest::Path::Large}) {
+            const auto inMemory = soaptest::Parse(c.text, path);
+            EXPECT_EQ(inMemory.has_value(), c.small) << c.text;
+            if (inMemory) {
+                EXPECT_TRUE(soaptest::SameResult(*inMemory, *streaming))
+                    << c.text << "\nin memory: " << inMemory->refusal
+                    << "\nstreaming: " << streaming->refusal;
+            }
         }
     }
+}
+
+// An answer above the small-answer limit is read in place, in one pass; its tree is the
+// streaming path's, texts and attribute values with references and line ends included.
+TEST(ResponseParser, LargeAnswersAreReadInPlace) {
+    std::string items;
+    for (int i = 0; i < 6000; ++i) {
+        items += "<item>" + std::to_string(i) + "</item>\r\n";
+        if (i % 1000 == 0) {
+            items += "<item a=\"x&amp;\r\ny\" xsi:type=\"xsd:string\">a &lt;&#x10000; b\r"
+                     "</item><item xsi:nil=\"true\"/><item><id>1</id><n>\xC3\xA9</n></item>";
+        }
+    }
+    const std::string text = Envelope("<m:R xmlns:m=\"urn:q\"><list enc:arrayType=\"xsd:int[6]\">" +
+                                      items + "</list></m:R>");
+    ASSERT_GT(text.size(), kSmallResponseBytes);
+    ASSERT_TRUE(ParseLargeResponse(text).has_value());
+    const SOAPResponse streaming = ParseStreamingResponse(text);
+    const SOAPResponse r = ParseResponse(text);
+    EXPECT_TRUE(soaptest::SameTree(r.GetMethod(), streaming.GetMethod()));
+    const SOAPParameter& first = *r.GetMethod().GetParameter("list").GetArray()[1];
+    EXPECT_EQ(first.GetString(), "a <\xF0\x90\x80\x80 b\n");
+    EXPECT_EQ(first.GetAttribute(SOAPQName("a"))->name, "x& y");
+}
+
+// The tree in short: name=text, name~ for nil, name{children}.
+std::string Shape(const SOAPParameter& p) {
+    std::string s = p.GetName().name;
+    if (p.IsNull())
+        return s + "~";
+    if (!p.IsStruct())
+        return s + "=" + p.GetString();
+    s += "{";
+    for (const auto& c : p.GetArray())
+        s += Shape(*c) + (c == p.GetArray().back() ? "" : ",");
+    return s + "}";
+}
+
+// Plain items (a text, no attribute, no child, one name) are kept as a block of texts; any
+// other child, before or after, keeps the elements and their order as written.
+TEST(ResponseParser, PlainItemsAreKeptAsOneBlock) {
+    const struct {
+        std::string body, shape;
+        bool block;
+    } cases[] = {
+        {"<i>1</i><i>2</i><i> 3 </i><i/>", "a{i=1,i=2,i= 3 ,i=}", true},
+        {"<i>1</i><i>2</i><i x=\"y\">3</i><i>4</i>", "a{i=1,i=2,i=3,i=4}", false},
+        {"<i>1</i><i>2</i><i>x<j>5</j>y</i><i>4</i>", "a{i=1,i=2,i{j=5},i=4}", false},
+        {"<i>1</i><i>2</i><i xsi:nil=\"true\"/>", "a{i=1,i=2,i~}", false},
+        {"<i>1</i><i>2</i><k>3</k><i>4</i>", "a{i=1,i=2,k=3,i=4}", false},
+        {"<i><j>1</j></i><i>2</i><i>3</i>", "a{i{j=1},i=2,i=3}", false},
+        {"<s><id>1</id><n>x</n></s><s><id>2</id><n>y</n></s>", "a{s{id=1,n=x},s{id=2,n=y}}", false},
+        {"<i>1</i>", "a{i=1}", false},
+        {"<i>&lt;1&gt;</i><i>\xC3\xA9</i>", "a{i=<1>,i=\xC3\xA9}", true},
+    };
+    for (const auto& c : cases) {
+        const SOAPResponse r =
+            ParseResponse(Envelope("<m:R xmlns:m=\"urn:q\"><a>" + c.body +
+                                   "</a><b href=\"#t\"/></m:R><t id=\"t\">" + c.body + "</t>"));
+        const SOAPParameter& a = r.GetMethod().GetParameter("a");
+        EXPECT_EQ(a.HasItemBlock(), c.block) << c.body;
+        const SOAPParameter counted(a);
+        EXPECT_EQ(a.ItemCount(), counted.GetArray().size()) << c.body;
+        // A copy and a referenced copy read the same; the block is made into elements.
+        const SOAPParameter copy(a);
+        EXPECT_EQ(Shape(copy), c.shape);
+        EXPECT_EQ(Shape(a), c.shape);
+        EXPECT_FALSE(a.HasItemBlock());
+        EXPECT_EQ(Shape(r.GetMethod().GetParameter("b")), "b" + c.shape.substr(1));
+    }
+}
+
+TEST(ResponseParser, ItemBlockTextsAndChanges) {
+    const SOAPResponse r = ParseResponse(
+        Envelope("<R><a><i>1</i><i></i><i>" + std::string(300, 'x') + "</i></a></R>"));
+    SOAPParameter a = r.GetMethod().GetParameter("a");
+    ASSERT_TRUE(a.HasItemBlock());
+    EXPECT_EQ(a.GetString(), "");
+    std::vector<std::string> texts;
+    a.ForEachItemText([&](std::string_view t) { texts.emplace_back(t); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "", std::string(300, 'x')}));
+    SOAPParameter b = a;
+    b.AddParameter("i").SetValue("4");
+    EXPECT_EQ(Shape(b), "a{i=1,i=,i=" + std::string(300, 'x') + ",i=4}");
+    b = a;
+    b.SetNull(true);
+    EXPECT_TRUE(b.IsNull());
+    EXPECT_EQ(b.ItemCount(), 0u);
+    EXPECT_EQ(b.GetString(), "");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Response parser, both paths: any bytes give a response or a SOAPException, nothing else; the
-// tree each gives is finite (href references resolved, no cycles), so walking and copying it
-// ends.
+// Response parser, every path (streaming, small answers, larger answers in place): any bytes
+// give a response or a SOAPException, nothing else; the tree each gives is finite (href
+// references resolved, no cycles), so walking and copying it ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,11 +32,12 @@ std::size_t Walk(const kf::easysoap::SOAPParameter& p, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const bool small : {false, true}) {
+    for (const int path : {0, 1, 2}) {
         try {
             const std::optional<kf::easysoap::SOAPResponse> r =
-                small ? kf::easysoap::ParseSmallResponse(bytes)
-                      : kf::easysoap::ParseStreamingResponse(bytes);
+                path == 0   ? kf::easysoap::ParseStreamingResponse(bytes)
+                : path == 1 ? kf::easysoap::ParseSmallResponse(bytes)
+                            : kf::easysoap::ParseLargeResponse(bytes);
             if (!r)
                 continue;
             const std::size_t n = Walk(r->GetMethod(), 0);

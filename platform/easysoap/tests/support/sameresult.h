@@ -1,4 +1,4 @@
-// What the two response parsers give for one text, and whether the two are the same: the same
+// What the response parsers give for one text, and whether the two are the same: the same
 // tree, or the same refusal (kind of exception and message).
 #pragma once
 
@@ -28,16 +28,19 @@ struct ParseResult {
     std::string refusal; // "fault: ..." or "error: ..." when refused
 };
 
-// The streaming path, or the small-answer path (nothing when it leaves the text to the other).
-inline std::optional<ParseResult> Parse(std::string_view bytes, bool small) {
+enum class Path { Streaming, Small, Large };
+
+// What one path gives; nothing when an in-memory path leaves the text to the streaming one.
+inline std::optional<ParseResult> Parse(std::string_view bytes, Path path) {
     ParseResult r;
     try {
-        if (small) {
-            r.response = easysoap::ParseSmallResponse(bytes);
+        if (path == Path::Streaming) {
+            r.response = easysoap::ParseStreamingResponse(bytes);
+        } else {
+            r.response = path == Path::Small ? easysoap::ParseSmallResponse(bytes)
+                                             : easysoap::ParseLargeResponse(bytes);
             if (!r.response)
                 return std::nullopt;
-        } else {
-            r.response = easysoap::ParseStreamingResponse(bytes);
         }
     } catch (const easysoap::SOAPFaultException& e) {
         r.refusal = std::string("fault: ") + e.what();

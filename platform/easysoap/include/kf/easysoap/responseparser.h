@@ -1,6 +1,7 @@
 // Decodes a response envelope: answers up to kSmallResponseBytes with an in-memory parser
-// (pugixml) where it can vouch for the text, anything else streaming with Xerces-C. Both give
-// the same tree and refuse the same texts.
+// (pugixml), larger ones with a one-pass reader over the answer in place, each where it can
+// vouch for the text; anything else streaming with Xerces-C. All give the same tree and refuse
+// the same texts.
 #pragma once
 
 #include <cstddef>
@@ -15,15 +16,17 @@ namespace kf::easysoap {
 // raises SOAPException. href="#id" references are resolved.
 SOAPResponse ParseResponse(std::string_view bytes);
 
-// Below this size an answer is parsed in memory: Xerces-C's set-up per document costs more than
-// a whole small answer takes there, while the in-memory document of a large answer would hold
-// several times the heap of the streaming path.
+// Up to this size an answer is parsed with pugixml: Xerces-C's set-up per document costs more
+// than a whole small answer takes there, while pugixml's document of a large answer would hold
+// several times the heap of the tree; larger answers are read in place without a document.
 inline constexpr std::size_t kSmallResponseBytes = 64 * 1024;
 
-// The two paths on their own, for tests and the differential fuzz target. The small-answer path
-// gives nothing for a text it leaves to the streaming path (any size: the limit is not applied).
+// The three paths on their own, for tests and the differential fuzz target. The small- and
+// large-answer paths give nothing for a text they leave to the streaming path (any size: the
+// limit is not applied).
 SOAPResponse ParseStreamingResponse(std::string_view bytes);
 std::optional<SOAPResponse> ParseSmallResponse(std::string_view bytes);
+std::optional<SOAPResponse> ParseLargeResponse(std::string_view bytes);
 
 // Starts Xerces-C once for the process; ShutdownXerces ends it (see ReleaseLibraryResources).
 void EnsureXercesInitialized();

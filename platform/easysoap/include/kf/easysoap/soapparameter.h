@@ -27,7 +27,13 @@ struct SOAPQName {
 };
 
 // A decoded response holds millions of elements, mostly of a few names: names are shared,
-// immutable and counted, attributes and children take room only when present.
+// immutable and counted, attributes and children take room only when present. Children that
+// are plain items (a text, no attribute, no child, all of one name), as the items of a large
+// array of simple values are, may be held as one block of texts instead of one element each;
+// the elements are made from the block when first asked for (GetArray), so readers that
+// walk the children see them as ever, and readers of large arrays take the texts straight from
+// the block (ItemCount, ForEachItemText). A block is made when asked for even through a const
+// reference: a tree is not read from two threads at once.
 class SOAPParameter {
 public:
     using Array = std::vector<std::unique_ptr<SOAPParameter>>;
@@ -55,14 +61,46 @@ public:
     const SOAPParameter& GetParameter(std::string_view name) const;
     SOAPParameter& GetParameter(std::string_view name);
     const SOAPParameter* FindParameter(std::string_view name) const;
-    const Array& GetArray() const { return children_ ? *children_ : EmptyArray(); }
+    const Array& GetArray() const {
+        if (HasItemBlock())
+            MakeItems();
+        return children_ ? *children_ : EmptyArray();
+    }
     Array& GetArray();
+    // No child element (a block of items counts as children); never makes the items.
+    bool HasNoChildren() const { return !children_ || children_->empty(); }
+
+    // Children held as a block of item texts (see AppendItemText).
+    bool HasItemBlock() const { return (name_ & kBlockBit) != 0; }
+    // The children, items of a block included, without making the items.
+    std::size_t ItemCount() const;
+    // f(std::string_view) for the text of each item of the block, in order.
+    template <class F> void ForEachItemText(F&& f) const {
+        const std::string& block = text_;
+        for (std::size_t at = 0; at < block.size();) {
+            std::size_t length = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto b = static_cast<unsigned char>(block[at++]);
+                length |= static_cast<std::size_t>(b & 0x7F) << shift;
+                if (b < 0x80)
+                    break;
+            }
+            f(std::string_view(block).substr(at, length));
+            at += length;
+        }
+    }
+    // One more plain item of the given text, of the name of `like`. The first child must be
+    // a plain item of that name too; a block begins with it.
+    void AppendItemText(const SOAPParameter& like, std::string_view text);
+    // Whether an item of `like`'s name and the given text may join this parameter's block (or
+    // begin one with the single plain child of that name).
+    bool TakesItem(const SOAPParameter& like) const;
+    // Plain item: a text, no attribute, no child, not nil.
+    bool IsPlainItem() const { return !attributes_ && HasNoChildren() && (name_ & kFlagBits) == 0; }
 
     bool IsNull() const { return (name_ & kNullBit) != 0; }
     void SetNull(bool null = true);
-    bool IsStruct() const {
-        return (name_ & kStructBit) != 0 || (children_ && !children_->empty());
-    }
+    bool IsStruct() const { return (name_ & kStructBit) != 0 || !HasNoChildren(); }
     void SetIsStruct() { name_ |= kStructBit; }
 
     // Back to an empty value: no text, no children, no attributes, not nil.
@@ -71,6 +109,8 @@ public:
     // The value of the attribute (added empty when absent), to be set by the caller.
     SOAPQName& AddAttribute(const SOAPQName& name);
     const SOAPQName* GetAttribute(const SOAPQName& name) const;
+    // The same by local name and namespace, without making a name to look for.
+    const SOAPQName* GetAttribute(std::string_view name, std::string_view ns) const;
     // False when there was none.
     bool RemoveAttribute(const SOAPQName& name);
     const Attributes& GetAttributes() const {
@@ -78,16 +118,18 @@ public:
     }
 
     void SetValue(std::string_view text);
-    const std::string& GetString() const { return text_; }
+    const std::string& GetString() const { return HasItemBlock() ? EmptyText() : text_; }
 
 private:
     struct NameBlock {
         SOAPQName name;
         mutable std::atomic<std::size_t> refs{1};
     };
-    static_assert(alignof(NameBlock) > 3);
-    // The flags live in the low bits of the name block's address.
-    static constexpr std::uintptr_t kNullBit = 1, kStructBit = 2, kFlagBits = 3;
+    static_assert(alignof(NameBlock) > 7);
+    // The flags live in the low bits of the name block's address. With kBlockBit, text_ holds
+    // the texts of the items (each after its length, 7 bits a byte, low bits first) and
+    // children_ one element of their name, without text.
+    static constexpr std::uintptr_t kNullBit = 1, kStructBit = 2, kBlockBit = 4, kFlagBits = 7;
 
     const NameBlock* Block() const {
         return reinterpret_cast<const NameBlock*>(name_ & ~kFlagBits);
@@ -96,14 +138,21 @@ private:
         name_ = reinterpret_cast<std::uintptr_t>(block) | (name_ & kFlagBits);
     }
     void Release();
+    // The elements of the block's items, in place of the block.
+    void MakeItems() const;
+    bool SharesName(const SOAPParameter& other) const {
+        return Block() == other.Block() || GetName() == other.GetName();
+    }
     static const SOAPQName& EmptyName();
+    static const std::string& EmptyText();
     static const Array& EmptyArray();
     static const Attributes& EmptyAttributes();
 
-    std::uintptr_t name_ = 0; // none: the empty name
-    std::string text_;
+    // Mutable for the block of items, made into elements when first asked for.
+    mutable std::uintptr_t name_ = 0; // none: the empty name
+    mutable std::string text_;
     std::unique_ptr<Attributes> attributes_;
-    std::unique_ptr<Array> children_;
+    mutable std::unique_ptr<Array> children_;
 };
 
 } // namespace kf::easysoap
