@@ -121,7 +121,8 @@ public:
     const std::string& GetString() const { return HasItemBlock() ? EmptyText() : text_; }
 
 private:
-    struct NameBlock {
+    // Aligned to 8 so that three flag bits fit below its address on 32-bit targets too.
+    struct alignas(8) NameBlock {
         SOAPQName name;
         mutable std::atomic<std::size_t> refs{1};
     };
