@@ -270,17 +270,11 @@ private:
                     return false;
             }
             std::string_view prefix;
-            if (name == "xmlns") {
-                prefix = {};
-            } else if (name.substr(0, 6) == "xmlns:") {
-                prefix = name.substr(6);
-                if (!IsNcName(prefix) || prefix == "xmlns" || prefix == "xml" || value.empty())
-                    return false;
-            } else {
+            const Declaration declaration = ReadDeclaration(name, value, prefix);
+            if (declaration == Declaration::None)
                 continue;
-            }
             // Namespace names written with references or white space are left to Xerces-C.
-            if (!raw_[k].plain || value == kXmlNs || value == kXmlnsNs)
+            if (declaration == Declaration::Refused || !raw_[k].plain)
                 return false;
             scope_.emplace_back(prefix, value);
             ++scopeChanges_;

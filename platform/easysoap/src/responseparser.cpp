@@ -22,6 +22,7 @@
 
 #include "kf/easysoap/soapexception.h"
 #include "treebuilder.h"
+#include "xmlchars.h"
 
 namespace kf::easysoap {
 
@@ -50,19 +51,7 @@ void AppendUtf8(std::string& out, const XMLCh* text, std::size_t length) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(p[1]) - 0xDC00);
             ++p;
         }
-        if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        detail::AppendUtf8(out, c);
     }
 }
 

@@ -159,16 +159,10 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
                 return false;
         }
         std::string_view prefix;
-        if (name == "xmlns") {
-            prefix = {};
-        } else if (name.substr(0, 6) == "xmlns:") {
-            prefix = name.substr(6);
-            if (!IsNcName(prefix) || prefix == "xmlns" || prefix == "xml" || value.empty())
-                return false;
-        } else {
+        const Declaration declaration = ReadDeclaration(name, value, prefix);
+        if (declaration == Declaration::None)
             continue;
-        }
-        if (value == kXmlNs || value == kXmlnsNs)
+        if (declaration == Declaration::Refused)
             return false;
         k.scope.emplace_back(prefix, value);
         k.events.push_back({Event::StartPrefix, prefix, value});

@@ -166,4 +166,18 @@ bool SplitName(std::string_view name, std::string_view& prefix, std::string_view
     return (colon == std::string_view::npos || IsNcName(prefix)) && IsNcName(local);
 }
 
+Declaration ReadDeclaration(std::string_view name, std::string_view value,
+                            std::string_view& prefix) {
+    if (name == "xmlns") {
+        prefix = {};
+    } else if (name.substr(0, 6) == "xmlns:") {
+        prefix = name.substr(6);
+        if (!IsNcName(prefix) || prefix == "xmlns" || prefix == "xml" || value.empty())
+            return Declaration::Refused;
+    } else {
+        return Declaration::None;
+    }
+    return value == kXmlNs || value == kXmlnsNs ? Declaration::Refused : Declaration::Namespace;
+}
+
 } // namespace kf::easysoap::detail

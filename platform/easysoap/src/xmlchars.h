@@ -46,4 +46,11 @@ bool IsNcName(std::string_view name);
 // prefix:local or local, both NCNames.
 bool SplitName(std::string_view name, std::string_view& prefix, std::string_view& local);
 
+// What an attribute of a start tag is: an ordinary attribute, a namespace declaration (prefix
+// set, empty for the default namespace), or a declaration these readers refuse (a bad prefix,
+// an undeclared prefix, a reserved namespace name).
+enum class Declaration { None, Namespace, Refused };
+Declaration ReadDeclaration(std::string_view name, std::string_view value,
+                            std::string_view& prefix);
+
 } // namespace kf::easysoap::detail
