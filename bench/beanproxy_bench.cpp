@@ -119,6 +119,7 @@ std::string WinePath(const std::string& hostPath) {
 }
 
 constexpr int kWineRuns = 5;
+constexpr int kDirectRuns = 5;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -167,7 +168,22 @@ int main(int argc, char** argv) {
 
     setenv("KF_REGISTRY_FILE", (work / "service.reg").c_str(), 1);
     setenv("KF_EJB_CLASS_READER", "classfile", 1);
-    const Measurement direct = Run(command, work / "classfile");
+    // A run that reads class files takes tens of milliseconds, and the first one also reads
+    // the JDK's image from disk: one warm-up, then the median of several (the largest peak).
+    // Each writes into an empty folder, as the other runners do: replacing files costs the
+    // file system more than writing new ones.
+    Run(command, work / "classfile");
+    Measurement direct;
+    std::vector<double> directTimes;
+    for (int k = 0; k < kDirectRuns; ++k) {
+        fs::remove_all(work / "classfile");
+        fs::create_directories(work / "classfile");
+        const Measurement m = Run(command, work / "classfile");
+        directTimes.push_back(m.seconds);
+        direct.peakKiB = std::max(direct.peakKiB, m.peakKiB);
+        direct.exitCode = m.exitCode;
+    }
+    direct.seconds = Median(directTimes);
     setenv("KF_EJB_CLASS_READER", "javap", 1);
     const Measurement service = Run(command, work / "service");
     setenv("KF_REGISTRY_FILE", (work / "process.reg").c_str(), 1);
@@ -243,6 +259,7 @@ int main(int argc, char** argv) {
     std::printf("bean %s: %zu classes reached%s\n", remote.c_str(), classes.size(),
                 classes.empty() ? " (run failed)" : "");
     std::printf("  %-24s %12s %12s %12s\n", "", "class files", "one JVM", "per class");
+    std::printf("  %-24s %12s\n", "", "(median)");
     std::printf("  %-24s %10.3f s %10.3f s %10.2f s\n", "whole run", direct.seconds,
                 service.seconds, process.seconds);
     std::printf("  %-24s %9.1f MB %9.1f MB %9.1f MB\n", "beanproxy peak memory",
