@@ -368,8 +368,9 @@ public:
         return es::XMLComposer::ComposeEnvelope(method, es::BindingStyle::Rpc);
     }
 
-    // Items of the script array the response lands in.
-    std::size_t Decode(Kind k, const es::SOAPResponse& response) {
+    // The script array the response lands in, as the script's variable holds it after the
+    // call: ending it is the script's business, not the call's.
+    rt::Value Decode(Kind k, const es::SOAPResponse& response) {
         rt::Runtime::Scope scope(runtime_);
         rt::Value target = rt::Value::Null(ArrayType(k).type, true);
         {
@@ -377,9 +378,11 @@ public:
             frame.AddReference(&target, ArrayType(k), nullptr);
             kf::soap::ReadResponse(&runtime_, Proxy(), &frame, GetParameters(k), response);
         }
-        if (target.null)
-            return 0;
-        return std::get<rt::ArrayRef>(target.data)->items.size();
+        return target;
+    }
+
+    static std::size_t Items(const rt::Value& array) {
+        return array.null ? 0 : std::get<rt::ArrayRef>(array.data)->items.size();
     }
 
 private:
@@ -438,14 +441,16 @@ ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int 
         Check(response->GetMethod().GetParameter("values").GetArray().size(), n, "parse");
         return s;
     });
+    // The script array too is freed outside: gSOAP's decode below does not count freeing what
+    // it made either.
     f.decodeSeconds = Best(rounds, [&] {
         std::optional<es::SOAPResponse> response;
-        std::size_t items = 0;
+        rt::Value array;
         const double s = Seconds([&] {
             response = es::ParseResponse(xml);
-            items = marshalling.Decode(k, *response);
+            array = marshalling.Decode(k, *response);
         });
-        Check(items, n, "decode");
+        Check(Marshalling::Items(array), n, "decode");
         return s;
     });
 #ifdef KF_BENCH_GSOAP
@@ -469,7 +474,7 @@ ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int 
     {
         HeapPeak peak;
         const es::SOAPResponse response = es::ParseResponse(xml);
-        Check(marshalling.Decode(k, response), n, "decode");
+        Check(Marshalling::Items(marshalling.Decode(k, response)), n, "decode");
         f.decodePeak = peak.Bytes();
     }
     return f;
@@ -848,7 +853,8 @@ int main(int argc, char** argv) {
                             {("decode" + suffix).c_str(),
                              [&] {
                                  const es::SOAPResponse r = es::ParseResponse(xml);
-                                 Check(marshalling.Decode(k, r), n, "decode");
+                                 Check(Marshalling::Items(marshalling.Decode(k, r)), n,
+                                       "decode");
                              }}},
                            1);
 #ifdef KF_BENCH_GSOAP
