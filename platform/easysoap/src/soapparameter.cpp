@@ -64,22 +64,23 @@ const std::string& SOAPParameter::EmptyText() {
 }
 
 std::size_t SOAPParameter::ItemCount() const {
-    if (!HasItemBlock())
+    if (!HasBlock())
         return children_ ? children_->size() : 0;
     std::size_t n = 0;
-    ForEachItemText([&](std::string_view) { ++n; });
-    return n;
+    ForEachText(text_, [&](std::string_view) { ++n; });
+    const std::size_t fields = RecordFieldCount();
+    return fields > 0 ? n / fields : n;
 }
 
 bool SOAPParameter::TakesItem(const SOAPParameter& like) const {
-    if (HasItemBlock())
-        return (*children_)[0]->SharesName(like);
+    if (HasBlock())
+        return HasItemBlock() && (*children_)[0]->SharesName(like);
     return children_ && children_->size() == 1 && (*children_)[0]->IsPlainItem() &&
            (*children_)[0]->SharesName(like);
 }
 
 void SOAPParameter::AppendItemText(const SOAPParameter& like, std::string_view text) {
-    if (!HasItemBlock()) {
+    if (!HasBlock()) {
         // The single plain child begins the block; its element stays as the one of the name.
         SOAPParameter& first = *(*children_)[0];
         std::string firstText = std::move(first.text_);
@@ -91,26 +92,93 @@ void SOAPParameter::AppendItemText(const SOAPParameter& like, std::string_view t
         name_ |= kBlockBit;
         AppendItemText(like, firstText);
     }
-    for (std::size_t n = text.size();; n >>= 7) {
-        if (n < 0x80) {
-            text_ += static_cast<char>(n);
-            break;
-        }
-        text_ += static_cast<char>(0x80 | (n & 0x7F));
+    AppendBlockText(text_, text);
+}
+
+const SOAPParameter* SOAPParameter::RecordShapeFor(std::string_view name,
+                                                   std::string_view ns) const {
+    if (!children_ || children_->size() != 1)
+        return nullptr;
+    const SOAPParameter& shape = *(*children_)[0];
+    if (shape.GetName().name != name || shape.GetName().ns != ns)
+        return nullptr;
+    if (HasBlock())
+        return HasRecordBlock() ? &shape : nullptr;
+    // Not nil, not a block itself, no attribute, and fields that are plain items.
+    if (shape.attributes_ || (shape.name_ & kFlagBits) != kStructBit || shape.HasNoChildren())
+        return nullptr;
+    for (const auto& field : *shape.children_) {
+        if (!field->IsPlainItem())
+            return nullptr;
     }
-    text_.append(text);
+    return &shape;
+}
+
+void SOAPParameter::AppendRecord(std::string_view texts) {
+    if (!HasBlock()) {
+        // The single record begins the block: its fields' texts come first, its element stays
+        // as the shape.
+        std::string block;
+        for (const auto& field : *(*children_)[0]->children_) {
+            AppendBlockText(block, field->text_);
+            field->text_ = std::string();
+        }
+        auto kept = std::move((*children_)[0]);
+        children_ = std::make_unique<Array>(); // without the room reserved for elements
+        children_->push_back(std::move(kept));
+        text_ = std::move(block);
+        name_ |= kBlockBit;
+    }
+    text_.append(texts);
 }
 
 void SOAPParameter::MakeItems() const {
+    if (HasRecordBlock())
+        return MakeRecords();
     auto items = std::make_unique<Array>();
     items->reserve(ItemCount());
     const SOAPParameter& named = *(*children_)[0];
-    ForEachItemText([&](std::string_view text) {
+    ForEachText(text_, [&](std::string_view text) {
         items->push_back(std::make_unique<SOAPParameter>());
         items->back()->ShareName(named);
         items->back()->text_.assign(text);
     });
     children_ = std::move(items);
+    text_ = std::string();
+    name_ &= ~kBlockBit;
+}
+
+void SOAPParameter::MakeRecords() const {
+    const std::size_t fields = RecordFieldCount();
+    auto records = std::make_unique<Array>();
+    records->reserve(ItemCount());
+    // The shape becomes the first record; the others share its names.
+    std::unique_ptr<SOAPParameter> shape = std::move((*children_)[0]);
+    const SOAPParameter& named = *shape;
+    SOAPParameter* record = nullptr;
+    std::size_t n = fields;
+    ForEachText(text_, [&](std::string_view text) {
+        if (n == fields) {
+            n = 0;
+            if (shape) {
+                records->push_back(std::move(shape));
+            } else {
+                auto r = std::make_unique<SOAPParameter>();
+                r->ShareName(named);
+                r->name_ |= kStructBit;
+                r->children_ = std::make_unique<Array>();
+                r->children_->reserve(fields);
+                for (const auto& field : *named.children_) {
+                    r->children_->push_back(std::make_unique<SOAPParameter>());
+                    r->children_->back()->ShareName(*field);
+                }
+                records->push_back(std::move(r));
+            }
+            record = records->back().get();
+        }
+        (*record->children_)[n++]->text_.assign(text);
+    });
+    children_ = std::move(records);
     text_ = std::string();
     name_ &= ~kBlockBit;
 }
@@ -146,7 +214,7 @@ void SOAPParameter::ShareName(const SOAPParameter& other) {
 }
 
 SOAPParameter::Array& SOAPParameter::GetArray() {
-    if (HasItemBlock())
+    if (HasBlock())
         MakeItems();
     if (!children_)
         children_ = std::make_unique<Array>();
@@ -243,7 +311,7 @@ bool SOAPParameter::RemoveAttribute(const SOAPQName& name) {
 }
 
 void SOAPParameter::SetValue(std::string_view text) {
-    if (HasItemBlock())
+    if (HasBlock())
         MakeItems();
     // A new string is as long as the text; assigning could keep twice the room.
     if (text.size() > text_.capacity())

@@ -96,6 +96,15 @@ void TreeBuilder::StartElement(std::string_view uri, std::string_view local,
 
 void TreeBuilder::EndElement() {
     Open& e = s_.open.back();
+    if (e.field) {
+        SOAPParameter::AppendBlockText(recordTexts_, e.text);
+        ++recordFields_;
+    } else if (e.record) {
+        if (recordFields_ == e.record->GetArray().size())
+            s_.open[s_.open.size() - 2].param->AppendRecord(recordTexts_);
+        else
+            MakeRecord(s_.open.size() - 1); // fewer fields: an element as any other
+    }
     if (e.item) {
         s_.open[s_.open.size() - 2].param->AppendItemText(*e.item, e.text);
     } else if (e.param) {
@@ -108,13 +117,13 @@ void TreeBuilder::EndElement() {
             p.SetIsStruct();
             // The next sibling likely has as many children: its vector is made that size.
             s_.childHint[s_.open.size() - 1] =
-                p.HasItemBlock() ? 0 : std::as_const(p).GetArray().size();
+                p.HasItemBlock() || p.HasRecordBlock() ? 0 : std::as_const(p).GetArray().size();
         }
     }
     if (faultChild_ && static_cast<int>(s_.open.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
         faultChild_ = nullptr;
     }
-    if (e.param || e.item)
+    if (e.param || e.item || e.field)
         s_.reuse[s_.open.size() - 1] = std::move(e.text);
     s_.open.pop_back();
     if (inBody_ && static_cast<int>(s_.open.size()) == bodyDepth_)
@@ -127,7 +136,8 @@ void TreeBuilder::Characters(std::string_view text) {
     // The text of an element with children is not kept.
     if (!s_.open.empty()) {
         Open& top = s_.open.back();
-        if (top.item || (top.param && top.param->HasNoChildren()))
+        if (top.item || top.field || (top.record && recordFields_ == 0) ||
+            (top.param && top.param->HasNoChildren()))
             top.text.append(text);
     }
 }
@@ -183,13 +193,38 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
             p = others_.back().get();
         }
     } else {
-        if (s_.open.back().item)
-            MakeElement(s_.open.size() - 1);
+        const std::size_t top = s_.open.size() - 1;
+        if (s_.open[top].item) {
+            MakeElement(top);
+        } else if (const SOAPParameter* shape = s_.open[top].record) {
+            // The next field of the record, as the shape names it, is read as a text.
+            const SOAPParameter::Array& fields = shape->GetArray();
+            if (count == 0 && recordFields_ < fields.size() &&
+                fields[recordFields_]->GetName().name == local &&
+                fields[recordFields_]->GetName().ns == uri) {
+                OpenElement(nullptr);
+                s_.open.back().field = true;
+                return;
+            }
+            MakeRecord(top);
+        } else if (s_.open[top].field) {
+            MakeRecord(top - 1);
+        }
         SOAPParameter* parent = s_.open.back().param;
         if (parent && count == 0 && !parent->HasNoChildren()) {
+            // A record like the ones before it joins their block.
+            if (const SOAPParameter* shape = parent->RecordShapeFor(local, uri);
+                shape && (parent->HasRecordBlock() || !HoldsId(*shape))) {
+                OpenElement(nullptr);
+                s_.open.back().record = shape;
+                recordTexts_.clear();
+                recordFields_ = 0;
+                return;
+            }
             // A plain item like the ones before it joins their block.
             const SOAPParameter* named = SharedName(local, uri);
-            if (named && parent->TakesItem(*named)) {
+            if (named && parent->TakesItem(*named) &&
+                (parent->HasItemBlock() || !HoldsId(*std::as_const(*parent).GetArray()[0]))) {
                 OpenElement(nullptr);
                 s_.open.back().item = named;
                 return;
@@ -227,6 +262,43 @@ void TreeBuilder::MakeElement(std::size_t depth) {
     siblings.back()->ShareName(*e.item);
     e.param = siblings.back().get();
     e.item = nullptr;
+}
+
+void TreeBuilder::MakeRecord(std::size_t depth) {
+    Open& e = s_.open[depth];
+    const SOAPParameter& shape = *e.record;
+    // The block made into elements; the shape stays, as the first record.
+    SOAPParameter::Array& siblings = s_.open[depth - 1].param->GetArray();
+    const SOAPParameter::Array& fields = shape.GetArray();
+    siblings.push_back(std::make_unique<SOAPParameter>());
+    SOAPParameter& record = *siblings.back();
+    record.ShareName(shape);
+    std::size_t n = 0;
+    const auto addField = [&]() -> SOAPParameter& {
+        auto& field = record.GetArray().emplace_back(std::make_unique<SOAPParameter>());
+        field->ShareName(*fields[n++]);
+        return *field;
+    };
+    SOAPParameter::ForEachText(recordTexts_,
+                               [&](std::string_view text) { addField().SetValue(text); });
+    e.param = &record;
+    e.record = nullptr;
+    if (depth + 1 < s_.open.size() && s_.open[depth + 1].field) {
+        s_.open[depth + 1].param = &addField();
+        s_.open[depth + 1].field = false;
+    }
+}
+
+bool TreeBuilder::HoldsId(const SOAPParameter& p) const {
+    if (idTargets_.empty())
+        return false;
+    if (idTargets_.contains(&p))
+        return true;
+    for (const auto& child : p.GetArray()) {
+        if (idTargets_.contains(child.get()))
+            return true;
+    }
+    return false;
 }
 
 // Elements repeat a few names: each name is made once per response and shared.
@@ -272,6 +344,7 @@ void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attrib
             continue;
         if (ns.empty() && local == "id") {
             ids_.emplace(value, &p);
+            idTargets_.insert(&p);
             continue;
         }
         if (ns.empty() && local == "href") {
@@ -354,8 +427,8 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
             p.SetIsStruct();
         }
     }
-    // Items of a block hold no reference.
-    if (!p.HasItemBlock() && !p.HasNoChildren()) {
+    // Items and records of a block hold no reference.
+    if (!p.HasItemBlock() && !p.HasRecordBlock() && !p.HasNoChildren()) {
         for (auto& c : p.GetArray())
             Resolve(*c, depth + 1);
     }

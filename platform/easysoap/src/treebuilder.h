@@ -29,6 +29,10 @@ class TreeBuilder {
         // A plain item that joins its parent's block of item texts when it ends: no element
         // is made for it (param is none), unless a child turns it into one. Its name.
         const SOAPParameter* item = nullptr;
+        // A record that joins its parent's block of records when it ends (param is none):
+        // the shape its fields follow. Its fields are open with `field` set.
+        const SOAPParameter* record = nullptr;
+        bool field = false;
     };
     struct NameEntry {
         std::string local, ns;
@@ -65,7 +69,8 @@ public:
         if (s_.open.empty())
             return false;
         const Open& top = s_.open.back();
-        return top.item || (top.param && top.param->HasNoChildren());
+        return top.item || top.field || (top.record && recordFields_ == 0) ||
+               (top.param && top.param->HasNoChildren());
     }
     void Characters(std::string_view text);
 
@@ -84,6 +89,12 @@ private:
     const SOAPParameter* SharedName(std::string_view local, std::string_view uri);
     // The plain item open at that depth gets a child: it becomes an element of its parent.
     void MakeElement(std::size_t depth);
+    // The record open at that depth does not fit its block: it becomes an element of its
+    // parent with the fields read so far, and so does the field open in it, if any.
+    void MakeRecord(std::size_t depth);
+    // Whether the element, or one of its children, is the target of an id: such an element
+    // never begins a block, which would leave it without its texts.
+    bool HoldsId(const SOAPParameter& p) const;
     void OpenElement(SOAPParameter* p);
     const std::string_view* LookupPrefix(std::string_view prefix) const;
     void CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes, std::size_t count);
@@ -99,6 +110,9 @@ private:
     std::vector<std::unique_ptr<SOAPParameter>> others_; // multiRef targets
     std::vector<SOAPParameter::Array> discarded_;        // replaced by href content
     std::unordered_map<std::string, const SOAPParameter*> ids_;
+    std::unordered_set<const SOAPParameter*> idTargets_;
+    std::string recordTexts_;      // the texts of the open record's fields read so far
+    std::size_t recordFields_ = 0; // and their number
     std::unordered_set<const SOAPParameter*> path_;
     std::size_t hrefs_ = 0, nodes_ = 0;
     bool fault_ = false;

@@ -278,5 +278,121 @@ TEST(ResponseParser, ItemBlockTextsAndChanges) {
     EXPECT_EQ(b.GetString(), "");
 }
 
+// Shape with namespaces and attributes: name@ns(key=value), so that a record made from a
+// block shows everything that sets it apart from its neighbours.
+std::string Full(const SOAPParameter& p) {
+    std::string s = p.GetName().name;
+    if (!p.GetName().ns.empty())
+        s += "@" + p.GetName().ns;
+    if (!p.GetAttributes().empty()) {
+        s += "(";
+        for (const auto& [k, v] : p.GetAttributes())
+            s += k.name + "=" + v.name + ";";
+        s += ")";
+    }
+    if (p.IsNull())
+        return s + "~";
+    if (!p.IsStruct())
+        return s + "=" + p.GetString();
+    s += "{";
+    for (const auto& c : p.GetArray())
+        s += Full(*c) + (c == p.GetArray().back() ? "" : ",");
+    return s + "}";
+}
+
+// Records (no attribute, fields that are plain items of the same names in the same order) are
+// kept as one block of field texts; whatever does not fit, at any field of any record, keeps
+// the elements as written, and the records before it read as ever.
+TEST(ResponseParser, RecordsAreKeptAsOneBlock) {
+    const std::string r1 = "<s><id>1</id><n>x</n></s>", r2 = "<s><id>2</id><n>y</n></s>";
+    const std::string rs = r1 + r2;
+    const std::string tree = "s{id=1,n=x},s{id=2,n=y}";
+    const struct {
+        std::string body, shape;
+        std::size_t fields; // of the block of records; 0 for elements
+    } cases[] = {
+        {rs + "<s><id>3</id><n></n></s><s><id/><n>&lt;</n></s>",
+         "a{" + tree + ",s{id=3,n=},s{id=,n=<}}", 2},
+        {"<s> <id>1</id> <n>x</n> </s><s>\n<id>2</id><n>y</n>\n</s>", "a{" + tree + "}", 2},
+        {r1, "a{s{id=1,n=x}}", 0},
+        {r1 + "<s><id>2</id></s>" + r2, "a{s{id=1,n=x},s{id=2},s{id=2,n=y}}", 0},
+        {rs + "<s><id>3</id><m>z</m></s>" + r2, "a{" + tree + ",s{id=3,m=z},s{id=2,n=y}}", 0},
+        {rs + "<s><id>3</id><n>z</n><q/></s>", "a{" + tree + ",s{id=3,n=z,q=}}", 0},
+        {rs + "<s><n>z</n><id>3</id></s>", "a{" + tree + ",s{n=z,id=3}}", 0},
+        {rs + "<s/><s>t</s>" + r1, "a{" + tree + ",s=,s=t,s{id=1,n=x}}", 0},
+        {rs + "<s><id>3</id><n>z<b>1</b>w</n></s>", "a{" + tree + ",s{id=3,n{b=1}}}", 0},
+        {rs + "<s><id><b>1</b></id><n>z</n></s>", "a{" + tree + ",s{id{b=1},n=z}}", 0},
+        {rs + "<s><id>3</id><n xsi:nil=\"true\"/></s>", "a{" + tree + ",s{id=3,n(nil=true;)~}}", 0},
+        {rs + "<s x=\"1\"><id>3</id><n>z</n></s>", "a{" + tree + ",s(x=1;){id=3,n=z}}", 0},
+        {rs + "<s><id>3</id><n x=\"1\">z</n></s>", "a{" + tree + ",s{id=3,n(x=1;)=z}}", 0},
+        {rs + "<s><id xmlns=\"urn:o\">3</id><n>z</n></s>", "a{" + tree + ",s{id@urn:o=3,n=z}}", 0},
+        {rs + "<s><id>3</id><n>z</n></s><k>4</k>", "a{" + tree + ",s{id=3,n=z},k=4}", 0},
+        {rs + "<s><id>3</id><id>4</id></s>", "a{" + tree + ",s{id=3,id=4}}", 0},
+        {"<s x=\"1\"><id>1</id><n>x</n></s>" + r2, "a{s(x=1;){id=1,n=x},s{id=2,n=y}}", 0},
+        {"<s><id>1</id><n x=\"1\">x</n></s>" + r2, "a{s{id=1,n(x=1;)=x},s{id=2,n=y}}", 0},
+        {"<s><v>1</v><v>2</v></s><s><v>3</v><v>4</v></s>", "a{s{v=1,v=2},s{v=3,v=4}}", 0},
+        {rs + "<s href=\"#r\"/>" + r1, "a{" + tree + ",s{id=7,n=r},s{id=1,n=x}}", 0},
+    };
+    for (const auto& c : cases) {
+        const SOAPResponse r = ParseResponse(Envelope(
+            "<m:R xmlns:m=\"urn:q\"><a>" + c.body + "</a><b href=\"#t\"/></m:R><t id=\"t\">" +
+            c.body + "</t><r id=\"r\"><id>7</id><n>r</n></r>"));
+        const SOAPParameter& a = r.GetMethod().GetParameter("a");
+        EXPECT_FALSE(a.HasItemBlock()) << c.body;
+        EXPECT_EQ(a.RecordFieldCount(), c.fields) << c.body;
+        const SOAPParameter counted(a);
+        EXPECT_EQ(a.ItemCount(), counted.GetArray().size()) << c.body;
+        const SOAPParameter copy(a);
+        EXPECT_EQ(Full(copy), c.shape);
+        EXPECT_EQ(Full(a), c.shape);
+        EXPECT_EQ(a.RecordFieldCount(), 0u);
+        EXPECT_EQ(Full(r.GetMethod().GetParameter("b")), "b" + c.shape.substr(1));
+    }
+}
+
+// An element that is the target of an id never begins a block: a reference to it reads its
+// texts, wherever the elements after it are made.
+TEST(ResponseParser, TargetsOfReferencesStayElements) {
+    const struct {
+        std::string body, ref;
+    } cases[] = {
+        {"<i id=\"x\">5</i><i>6</i><k/>", "b=5"},
+        {"<i>4</i><i id=\"x\">5</i><i>6</i>", "b=5"},
+        {"<s id=\"x\"><id>1</id><n>x</n></s><s><id>2</id><n>y</n></s><k/>", "b{id=1,n=x}"},
+        {"<s><id id=\"x\">1</id><n>x</n></s><s><id>2</id><n>y</n></s><k/>", "b=1"},
+        {"<s><id>1</id><n>x</n></s><s id=\"x\"><id>2</id><n>y</n></s><k/>", "b{id=2,n=y}"},
+    };
+    for (const auto& c : cases) {
+        const SOAPResponse r = ParseResponse(
+            Envelope("<m:R xmlns:m=\"urn:q\"><a>" + c.body + "</a><b href=\"#x\"/></m:R>"));
+        EXPECT_EQ(Full(r.GetMethod().GetParameter("b")), c.ref) << c.body;
+    }
+}
+
+TEST(ResponseParser, RecordBlockTextsAndShape) {
+    const std::string longText(300, 'x');
+    const SOAPResponse r =
+        ParseResponse(Envelope("<R><a><s><i>1</i><j>a</j><k/></s><s><i>2</i><j>" + longText +
+                               "</j><k>c</k></s><s><i/><j/><k>&amp;</k></s></a></R>"));
+    const SOAPParameter& a = r.GetMethod().GetParameter("a");
+    ASSERT_EQ(a.RecordFieldCount(), 3u);
+    EXPECT_EQ(a.ItemCount(), 3u);
+    EXPECT_EQ(a.GetString(), "");
+    EXPECT_EQ(Full(*a.RecordShape()), "s{i=,j=,k=}");
+    std::vector<std::string> texts;
+    a.ForEachRecord([&](const std::string_view* t) {
+        texts.push_back(std::string(t[0]) + "|" + std::string(t[1]) + "|" + std::string(t[2]));
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"1|a|", "2|" + longText + "|c", "||&"}));
+    SOAPParameter b = a;
+    b.AddParameter("s").SetValue("4");
+    EXPECT_EQ(Full(b), "a{s{i=1,j=a,k=},s{i=2,j=" + longText + ",k=c},s{i=,j=,k=&},s=4}");
+    EXPECT_EQ(a.RecordFieldCount(), 3u);
+    b = a;
+    b.SetNull(true);
+    EXPECT_EQ(b.ItemCount(), 0u);
+    EXPECT_EQ(b.RecordFieldCount(), 0u);
+}
+
 } // namespace
 } // namespace kf::easysoap

@@ -30,9 +30,12 @@ struct SOAPQName {
 // immutable and counted, attributes and children take room only when present. Children that
 // are plain items (a text, no attribute, no child, all of one name), as the items of a large
 // array of simple values are, may be held as one block of texts instead of one element each;
-// the elements are made from the block when first asked for (GetArray), so readers that
-// walk the children see them as ever, and readers of large arrays take the texts straight from
-// the block (ItemCount, ForEachItemText). A block is made when asked for even through a const
+// so may records, as the items of a large array of structures are: children of one name and no
+// attribute whose children are plain items of the same names in the same order, kept as the
+// texts of their fields, record after record, and their shape once. The elements are made from
+// the block when first asked for (GetArray), so readers that walk the children see them as
+// ever, and readers of large arrays take the texts straight from the block (ItemCount,
+// ForEachItemText, ForEachRecord). A block is made when asked for even through a const
 // reference: a tree is not read from two threads at once.
 class SOAPParameter {
 public:
@@ -62,7 +65,7 @@ public:
     SOAPParameter& GetParameter(std::string_view name);
     const SOAPParameter* FindParameter(std::string_view name) const;
     const Array& GetArray() const {
-        if (HasItemBlock())
+        if (HasBlock())
             MakeItems();
         return children_ ? *children_ : EmptyArray();
     }
@@ -71,12 +74,62 @@ public:
     bool HasNoChildren() const { return !children_ || children_->empty(); }
 
     // Children held as a block of item texts (see AppendItemText).
-    bool HasItemBlock() const { return (name_ & kBlockBit) != 0; }
-    // The children, items of a block included, without making the items.
+    bool HasItemBlock() const { return HasBlock() && (*children_)[0]->HasNoChildren(); }
+    // Children held as a block of records (see AppendRecord).
+    bool HasRecordBlock() const { return HasBlock() && !(*children_)[0]->HasNoChildren(); }
+    // The children, items or records of a block included, without making the elements.
     std::size_t ItemCount() const;
     // f(std::string_view) for the text of each item of the block, in order.
     template <class F> void ForEachItemText(F&& f) const {
-        const std::string& block = text_;
+        if (HasItemBlock())
+            ForEachText(text_, f);
+    }
+
+    // The fields of each record of a block of records; 0 without one.
+    std::size_t RecordFieldCount() const {
+        return HasRecordBlock() ? (*children_)[0]->children_->size() : 0;
+    }
+    // The shape of the block's records: an element of their name whose children, without
+    // text, name the fields in order; none without a block of records.
+    const SOAPParameter* RecordShape() const {
+        return HasRecordBlock() ? (*children_)[0].get() : nullptr;
+    }
+    // f(const std::string_view* texts) for each record of the block, in order, with the
+    // RecordFieldCount() texts of its fields.
+    template <class F> void ForEachRecord(F&& f) const {
+        const std::size_t fields = RecordFieldCount();
+        if (fields == 0)
+            return;
+        std::vector<std::string_view> texts(fields);
+        std::size_t n = 0;
+        ForEachText(text_, [&](std::string_view text) {
+            texts[n++] = text;
+            if (n == fields) {
+                n = 0;
+                f(static_cast<const std::string_view*>(texts.data()));
+            }
+        });
+    }
+    // The shape a record of that name may join: the block's, or the single child when it is a
+    // plain record (no attribute, not nil, plain items as children) that may begin one.
+    const SOAPParameter* RecordShapeFor(std::string_view name, std::string_view ns) const;
+    // One more record of the shape's name, its field texts given as AppendBlockText writes
+    // them, as many as the shape has fields. A block of records begins with the single child.
+    void AppendRecord(std::string_view texts);
+
+    // Blocks hold texts one after the other, each after its length (7 bits a byte, low bits
+    // first).
+    static void AppendBlockText(std::string& block, std::string_view text) {
+        for (std::size_t n = text.size();; n >>= 7) {
+            if (n < 0x80) {
+                block += static_cast<char>(n);
+                break;
+            }
+            block += static_cast<char>(0x80 | (n & 0x7F));
+        }
+        block.append(text);
+    }
+    template <class F> static void ForEachText(std::string_view block, F&& f) {
         for (std::size_t at = 0; at < block.size();) {
             std::size_t length = 0;
             for (int shift = 0;; shift += 7) {
@@ -85,7 +138,7 @@ public:
                 if (b < 0x80)
                     break;
             }
-            f(std::string_view(block).substr(at, length));
+            f(block.substr(at, length));
             at += length;
         }
     }
@@ -118,7 +171,7 @@ public:
     }
 
     void SetValue(std::string_view text);
-    const std::string& GetString() const { return HasItemBlock() ? EmptyText() : text_; }
+    const std::string& GetString() const { return HasBlock() ? EmptyText() : text_; }
 
 private:
     // Aligned to 8 so that three flag bits fit below its address on 32-bit targets too.
@@ -129,7 +182,8 @@ private:
     static_assert(alignof(NameBlock) > 7);
     // The flags live in the low bits of the name block's address. With kBlockBit, text_ holds
     // the texts of the items (each after its length, 7 bits a byte, low bits first) and
-    // children_ one element of their name, without text.
+    // children_ one element of their name, without text; for records, the texts of their
+    // fields, and children_ the shape: an element of their name with one child per field.
     static constexpr std::uintptr_t kNullBit = 1, kStructBit = 2, kBlockBit = 4, kFlagBits = 7;
 
     const NameBlock* Block() const {
@@ -138,9 +192,11 @@ private:
     void SetBlock(const NameBlock* block) {
         name_ = reinterpret_cast<std::uintptr_t>(block) | (name_ & kFlagBits);
     }
+    bool HasBlock() const { return (name_ & kBlockBit) != 0; }
     void Release();
-    // The elements of the block's items, in place of the block.
+    // The elements of the block's items or records, in place of the block.
     void MakeItems() const;
+    void MakeRecords() const;
     bool SharesName(const SOAPParameter& other) const {
         return Block() == other.Block() || GetName() == other.GetName();
     }
