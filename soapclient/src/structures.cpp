@@ -1,6 +1,9 @@
 #include "kf/soap/structures.h"
 
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
@@ -155,6 +158,55 @@ void DecodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
     }
 }
 
+// A field of the structures of a block of records that the records hold: its place in a
+// record, and what decoding its text needs.
+struct RecordField {
+    std::size_t at;
+    rt::FieldId id;
+    ValueSlot slot; // the field's type, as CopyField gives it
+    const XmlTypeRow* row;
+};
+
+// The fields of the structures that the records of the block hold, each at the place of the
+// first field of its name, as FindParameter finds the element; a field the records lack is left
+// as it is. Nothing when one of them is not a single scalar: that takes the elements' path.
+std::optional<std::vector<RecordField>>
+RecordFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids, rt::ClassHandle cls) {
+    const SOAPParameter::Array& shape = c.element.RecordShape()->GetArray();
+    const auto& fieldIds = ids.For(c.runtime, cls);
+    std::vector<RecordField> fields;
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        std::size_t at = 0;
+        while (at < shape.size() && shape[at]->GetName().name != ids.Name(i))
+            ++at;
+        if (at == shape.size())
+            continue;
+        const StructureField& f = d.fields[i];
+        ValueSlot slot;
+        slot.type = c.runtime->GetFieldType(cls, fieldIds[i]);
+        slot.isArray = c.runtime->IsFieldArray(cls, fieldIds[i]);
+        slot.isObject = c.runtime->IsFieldObject(cls, fieldIds[i]);
+        MarshalContext fc{*shape[at], c.runtime, c.proxy, f.type, slot, f.form, f.elementName};
+        const RowMatch* row = ids.Row(fc, i, slot);
+        if (!row)
+            return std::nullopt;
+        fields.push_back({at, fieldIds[i], slot, row->row});
+    }
+    return fields;
+}
+
+// The fields of one structure from the texts of its record: what DecodeFields does with the
+// record's elements, each a plain text of a single scalar.
+void DecodeFieldTexts(MarshalContext& c, const std::vector<RecordField>& fields,
+                      rt::ObjectHandle object, const std::string_view* texts) {
+    for (const RecordField& f : fields) {
+        ValueSlot slot = f.slot;
+        slot.isNull = false;
+        f.row->fromText(c.runtime, texts[f.at], slot);
+        WriteField(c.runtime, object, f.id, slot);
+    }
+}
+
 void EncodeTyped(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,
                  rt::ObjectHandle object, SOAPParameter& element) {
     if (object == rt::kNoHandle) {
@@ -291,6 +343,18 @@ void DecodeStructureArray(MarshalContext& c) {
     c.slot.data.handle = array;
     FieldIds ids(d);
     std::int32_t index = 1;
+    if (c.element.HasRecordBlock()) {
+        // Structures straight from the texts of the records, without their elements.
+        if (const auto fields = RecordFields(c, d, ids, cls)) {
+            std::as_const(c.element).ForEachRecord([&](const std::string_view* texts) {
+                const rt::ObjectHandle object = NewStructure(c.runtime, cls, c.typeName);
+                DecodeFieldTexts(c, *fields, object, texts);
+                c.runtime->SetObjectArrayItem(array, &index, object);
+                ++index;
+            });
+            return;
+        }
+    }
     for (auto& child : c.element.GetArray()) {
         const std::int32_t* at = &index;
         if (c.form == ElementForm::LiteralArray && child->IsNull()) {

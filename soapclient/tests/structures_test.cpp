@@ -1,4 +1,5 @@
 // Structures and arrays of structures, against the runtime stand-in.
+#include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/xmlcomposer.h"
 #include "kf/soap/reservedwords.h"
 #include "kf/soap/structures.h"
@@ -200,6 +201,77 @@ TEST_F(Structures, AnyReturnValueOfStructures) {
     std::int32_t i = 1;
     bool isNull = false;
     EXPECT_EQ(Field(rt_.GetObjectArrayItem(slot.data.handle, &i, isNull), u"label"), u"r1");
+}
+
+// Structures decoded straight from a block of records read as the records' elements do:
+// fields by name wherever they sit, the first of a repeated name, fields the records lack
+// left alone, a field that is not a single scalar through the elements, the same refusals.
+TEST_F(Structures, ArraysOfRecordsDecodeAsTheirElements) {
+    const struct {
+        std::u16string type;
+        std::string body;
+    } cases[] = {
+        {u"tns:Point",
+         "<pt><label>a</label><type>t1</type></pt><pt><label>b&amp;</label><type/></pt>"},
+        {u"tns:Point", "<pt><x>0</x><type>t1</type><label>a</label><label>z</label></pt>"
+                       "<pt><x>1</x><type>t2</type><label>b</label><label>y</label></pt>"},
+        {u"tns:Point", "<pt><label>a</label></pt><pt><label>b</label></pt><pt><label/></pt>"},
+        {u"tns:Point",
+         "<pt><label>a</label><inner>i</inner></pt><pt><label>b</label><inner/></pt>"},
+        {u"tns:Point", "<pt><label>a</label><tags>i</tags></pt><pt><label>b</label><tags/></pt>"},
+        {u"tns:NoFields", "<nf><gone>1</gone></nf><nf><gone>2</gone></nf>"},
+    };
+    // Each structure as label|ws_type|inner's note|tags, "-" for none.
+    const auto describe = [&](const ValueSlot& slot) {
+        std::u16string s;
+        const std::int32_t n = static_cast<std::int32_t>(rt_.GetArrayLength(slot.data.handle));
+        for (std::int32_t i = 1; i <= n; ++i) {
+            bool isNull = false;
+            const rt::ObjectHandle p = rt_.GetObjectArrayItem(slot.data.handle, &i, isNull);
+            const rt::ObjectHandle inner = Object(p, u"inner");
+            const rt::ArrayHandle tags = Array(p, u"tags");
+            s += Field(p, u"label") + u"|" + Field(p, u"ws_type") + u"|" +
+                 (inner == rt::kNoHandle ? u"-" : Field(inner, u"note")) + u"|";
+            for (const std::u16string& tag :
+                 tags == rt::kNoHandle ? std::vector<std::u16string>{u"-"} : StringItems(tags))
+                s += tag + u",";
+            s += u";";
+        }
+        return s;
+    };
+    const rt::ClassHandle cls =
+        rt_.LookupClass(rt_.LookupGroup(u"tns__point", rt::GroupKind::Structure), u"tns__point");
+    for (const auto& c : cases) {
+        const easysoap::SOAPResponse r = easysoap::ParseResponse(
+            std::string("<e:Envelope xmlns:e=\"") + easysoap::kSoapEnvNs + "\"><e:Body><m><pts>" +
+            c.body + "</pts></m></e:Body></e:Envelope>");
+        for (ElementForm form : {ElementForm::SoapEncodedArray, ElementForm::LiteralArray}) {
+            SOAPParameter records = r.GetMethod().GetParameter("pts");
+            ASSERT_GT(records.RecordFieldCount(), 0u) << c.body;
+            SOAPParameter elements = records;
+            elements.GetArray();
+            ValueSlot fromRecords =
+                ArraySlot(rt_.NewUnboundedObjectArray(cls), rt::ValueType::Object, true);
+            ValueSlot fromElements = fromRecords;
+            const std::string refused =
+                Failure([&] { Decode(records, fromRecords, c.type, form); });
+            EXPECT_EQ(refused, Failure([&] { Decode(elements, fromElements, c.type, form); }))
+                << c.body;
+            if (refused.empty()) {
+                EXPECT_EQ(describe(fromRecords), describe(fromElements)) << c.body;
+            }
+        }
+    }
+    SOAPParameter first =
+        easysoap::ParseResponse(std::string("<e:Envelope xmlns:e=\"") + easysoap::kSoapEnvNs +
+                                "\"><e:Body><m><pts>" + cases[0].body +
+                                "</pts></m></e:Body></e:Envelope>")
+            .GetMethod()
+            .GetParameter("pts");
+    ValueSlot slot = ArraySlot(rt_.NewUnboundedObjectArray(cls), rt::ValueType::Object, true);
+    Decode(first, slot, u"tns:Point", ElementForm::SoapEncodedArray);
+    EXPECT_EQ(describe(slot), u"a|t1|-|;b&||-|;");
+    EXPECT_GT(first.RecordFieldCount(), 0u) << "read without making the elements";
 }
 
 } // namespace
