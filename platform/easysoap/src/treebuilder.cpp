@@ -123,7 +123,7 @@ void TreeBuilder::EndElement() {
     if (faultChild_ && static_cast<int>(s_.open.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
         faultChild_ = nullptr;
     }
-    if (e.param || e.item || e.field)
+    if (e.param || e.item || e.record || e.field)
         s_.reuse[s_.open.size() - 1] = std::move(e.text);
     s_.open.pop_back();
     if (inBody_ && static_cast<int>(s_.open.size()) == bodyDepth_)
