@@ -91,13 +91,14 @@ void TreeBuilder::StartElement(std::string_view uri, std::string_view local,
         StartBodyElement(uri, local, attributes, count, depth - bodyDepth_ - 1);
         return;
     }
-    s_.open.push_back({nullptr, {}});
+    s_.open.push_back({nullptr});
 }
 
 void TreeBuilder::EndElement() {
     Open& e = s_.open.back();
+    const std::size_t depth = s_.open.size() - 1;
     if (e.field) {
-        SOAPParameter::AppendBlockText(recordTexts_, e.text);
+        SOAPParameter::AppendBlockText(recordTexts_, s_.texts[depth]);
         ++recordFields_;
     } else if (e.record) {
         if (recordFields_ == e.record->GetArray().size())
@@ -106,13 +107,13 @@ void TreeBuilder::EndElement() {
             MakeRecord(s_.open.size() - 1); // fewer fields: an element as any other
     }
     if (e.item) {
-        s_.open[s_.open.size() - 2].param->AppendItemText(*e.item, e.text);
+        s_.open[s_.open.size() - 2].param->AppendItemText(*e.item, s_.texts[depth]);
     } else if (e.param) {
         SOAPParameter& p = *e.param;
         if (IsNil(p)) {
             p.SetNull(true);
         } else if (p.HasNoChildren()) {
-            p.SetValue(e.text);
+            p.SetValue(s_.texts[depth]);
         } else {
             p.SetIsStruct();
             // The next sibling likely has as many children: its vector is made that size.
@@ -123,8 +124,6 @@ void TreeBuilder::EndElement() {
     if (faultChild_ && static_cast<int>(s_.open.size()) - bodyDepth_ - 2 == faultDepth_ + 1) {
         faultChild_ = nullptr;
     }
-    if (e.param || e.item || e.record || e.field)
-        s_.reuse[s_.open.size() - 1] = std::move(e.text);
     s_.open.pop_back();
     if (inBody_ && static_cast<int>(s_.open.size()) == bodyDepth_)
         inBody_ = false;
@@ -138,7 +137,7 @@ void TreeBuilder::Characters(std::string_view text) {
         Open& top = s_.open.back();
         if (top.item || top.field || (top.record && recordFields_ == 0) ||
             (top.param && top.param->HasNoChildren()))
-            top.text.append(text);
+            s_.texts[s_.open.size() - 1].append(text);
     }
 }
 
@@ -173,7 +172,7 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
                 }
             }
         }
-        s_.open.push_back({nullptr, {}});
+        s_.open.push_back({nullptr});
         return;
     }
     SOAPParameter* p = nullptr;
@@ -183,7 +182,7 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
             if (local == "Fault" && uri == kSoapEnvNs) {
                 fault_ = true;
                 faultDepth_ = 0;
-                s_.open.push_back({nullptr, {}});
+                s_.open.push_back({nullptr});
                 return;
             }
             method_ = NewElement(local, uri);
@@ -247,12 +246,12 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
 }
 
 void TreeBuilder::OpenElement(SOAPParameter* p) {
-    while (s_.reuse.size() <= s_.open.size())
-        s_.reuse.emplace_back();
+    while (s_.texts.size() <= s_.open.size())
+        s_.texts.emplace_back();
     while (s_.childHint.size() <= s_.open.size())
         s_.childHint.push_back(0);
-    s_.open.push_back({p, std::move(s_.reuse[s_.open.size()])});
-    s_.open.back().text.clear();
+    s_.texts[s_.open.size()].clear();
+    s_.open.push_back({p});
 }
 
 void TreeBuilder::MakeElement(std::size_t depth) {

@@ -25,7 +25,6 @@ struct ParsedAttribute {
 class TreeBuilder {
     struct Open {
         SOAPParameter* param; // none outside the Body's elements and inside a fault
-        std::string text;
         // A plain item that joins its parent's block of item texts when it ends: no element
         // is made for it (param is none), unless a child turns it into one. Its name.
         const SOAPParameter* item = nullptr;
@@ -45,7 +44,9 @@ public:
     class Storage {
         friend class TreeBuilder;
         std::vector<Open> open;
-        std::vector<std::string> reuse;     // text buffers, one per depth, kept between elements
+        // The text of the element open at each depth (of those the builder keeps a text of),
+        // kept between elements so that its room is made once.
+        std::vector<std::string> texts;
         std::vector<std::size_t> childHint; // per depth: children of the last compound element
         std::vector<std::pair<std::string_view, std::string_view>> prefixes;
         std::vector<NameEntry> names;
