@@ -240,12 +240,22 @@ void EncodeSoapArray(MarshalContext& c, const RowMatch& match) {
     MarkEncodedArray(c.element, ToUtf8(match.row->localName), ToUtf8(match.ns), count);
     const std::string name =
         ToUtf8(ResolveArrayElementName(c.runtime, c.proxy, c.elementName).local);
+    // Items that are all texts go as one block of texts: a large array would otherwise make
+    // an element per item only to write it and free it.
+    const bool block = c.element.HasNoChildren() &&
+                       std::all_of(texts.begin(), texts.end(), [](const auto& t) { return t; });
+    const SOAPParameter* first = nullptr;
     for (auto& text : texts) {
+        if (block && first) {
+            c.element.AppendItemText(*first, *text);
+            continue;
+        }
         SOAPParameter& child = c.element.AddParameter(name);
         if (text)
             child.SetValue(*text);
         else
             child.SetNull(true);
+        first = &child;
     }
 }
 

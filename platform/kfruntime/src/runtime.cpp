@@ -356,6 +356,7 @@ ObjectRef Runtime::NewObject(const ClassDef& cls, bool proxy, std::string* error
     auto object = std::make_shared<Object>();
     object->cls = &cls;
     object->proxy = proxy;
+    object->fields.reserve(cls.fields.size());
     for (const auto& f : cls.fields)
         object->fields.push_back(f.initial ? *f.initial : DefaultValue(f.type));
     if (const ClassDef* base = cls.NativeBase(); base != nullptr) {
@@ -387,9 +388,13 @@ ObjectRef Runtime::NewObject(const ClassDef& cls, bool proxy, std::string* error
         }
         object->native = native;
     }
-    if (objects_.size() >= 64 && objects_.size() == objects_.capacity())
-        std::erase_if(objects_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
-    objects_.push_back(object);
+    // Only a native part or a call handler must be told before its library goes: an object
+    // with neither (a structure, say, of which a call may make a million) is not listed.
+    if (object->native != nullptr || proxy) {
+        if (objects_.size() >= 64 && objects_.size() == objects_.capacity())
+            std::erase_if(objects_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
+        objects_.push_back(object);
+    }
     return object;
 }
 

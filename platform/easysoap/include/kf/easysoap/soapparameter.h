@@ -89,6 +89,8 @@ public:
             at += length;
         }
     }
+    // The name of the block's items (HasItemBlock only).
+    const SOAPQName& ItemName() const { return (*children_)[0]->GetName(); }
     // One more plain item of the given text, of the name of `like`. The first child must be
     // a plain item of that name too; a block begins with it.
     void AppendItemText(const SOAPParameter& like, std::string_view text);

@@ -269,7 +269,8 @@ private:
     std::unordered_map<const ArrayInfo*, std::unique_ptr<InfoBlock>> infos_;
     std::unordered_map<const char16_t*, std::unique_ptr<std::u16string>> decimalTexts_;
     std::unordered_map<const CallFrame*, std::unique_ptr<Frame>> frames_;
-    std::vector<std::weak_ptr<Object>> objects_; // to end every object before unloading
+    // Objects with a native part or a call handler, to end them before unloading.
+    std::vector<std::weak_ptr<Object>> objects_;
     ObjectRef pending_;
     Handle next_ = 1;
     bool wrapped_ = false; // until handle numbers wrap, every number next_ gives is fresh
