@@ -83,17 +83,14 @@ rt::ArrayHandle TargetArray(MarshalContext& c, rt::ValueType itemType) {
     return array;
 }
 
-// Grows the fresh array to its final length at once, rather than item by item as they are
-// written: the last item is made null, to be written in its turn. Nothing else sees the array
-// before every item is written (a failure on the way drops it).
+} // namespace
+
 void ReserveItems(rt::RuntimeContext* runtime, rt::ArrayHandle array, std::size_t count) {
     if (count == 0 || count > std::size_t(std::numeric_limits<std::int32_t>::max()))
         return;
     const auto last = static_cast<std::int32_t>(count);
     runtime->SetArrayItemNull(array, &last);
 }
-
-} // namespace
 
 ArrayElementName ResolveArrayElementName(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
                                          std::u16string_view elementName) {

@@ -304,6 +304,7 @@ void DecodeStructureArray(MarshalContext& c) {
     c.slot.type = rt::ValueType::Object;
     c.slot.data.handle = array;
     FieldIds ids(d);
+    ReserveItems(c.runtime, array, c.element.ItemCount());
     std::int32_t index = 1;
     for (auto& child : c.element.GetArray()) {
         const std::int32_t* at = &index;
