@@ -223,37 +223,28 @@ std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
 void EncodeSoapArray(MarshalContext& c, const RowMatch& match) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
     const std::uint32_t count = ArrayLength(c.runtime, c.slot);
-    // Every item is converted (range checks included) before the element changes.
-    std::vector<std::optional<std::string>> texts;
-    texts.reserve(count);
+    const std::string name =
+        ToUtf8(ResolveArrayElementName(c.runtime, c.proxy, c.elementName).local);
+    // Every item is converted (range checks included) before the element changes: the items
+    // are held apart until then. Plain items after the first go into one block of texts: a
+    // large array would otherwise make an element per item only to write it and free it.
+    SOAPParameter items;
+    const SOAPParameter like(name);
     for (std::uint32_t i = 1; i <= count; ++i) {
         const ValueSlot item = CopyArrayItem(c.runtime, c.slot.data.handle,
                                              static_cast<std::int32_t>(i), match.row->type);
-        if (item.isNull)
-            texts.emplace_back();
-        else
-            texts.emplace_back(match.row->toText(c.runtime, item));
-    }
-    MarkEncodedArray(c.element, ToUtf8(match.row->localName), ToUtf8(match.ns), count);
-    const std::string name =
-        ToUtf8(ResolveArrayElementName(c.runtime, c.proxy, c.elementName).local);
-    // Items that are all texts go as one block of texts: a large array would otherwise make
-    // an element per item only to write it and free it.
-    const bool block = c.element.HasNoChildren() &&
-                       std::all_of(texts.begin(), texts.end(), [](const auto& t) { return t; });
-    const SOAPParameter* first = nullptr;
-    for (auto& text : texts) {
-        if (block && first) {
-            c.element.AppendItemText(*first, *text);
+        if (item.isNull) {
+            items.AddParameter(name).SetNull(true);
             continue;
         }
-        SOAPParameter& child = c.element.AddParameter(name);
-        if (text)
-            child.SetValue(*text);
+        const std::string text = match.row->toText(c.runtime, item);
+        if (items.TakesItem(like))
+            items.AppendItemText(like, text);
         else
-            child.SetNull(true);
-        first = &child;
+            items.AddParameter(name).SetValue(text);
     }
+    MarkEncodedArray(c.element, ToUtf8(match.row->localName), ToUtf8(match.ns), count);
+    c.element.TakeChildren(items);
 }
 
 void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {

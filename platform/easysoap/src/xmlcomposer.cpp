@@ -238,6 +238,16 @@ private:
     void WriteItemBlock(const SOAPParameter& p, int depth) {
         const SOAPQName& item = p.ItemName();
         const std::string_view ns = ElementNs(item);
+        // Room for the whole block at once: a large array would otherwise have the envelope
+        // copied each time it outgrows its buffer. References may need a little more.
+        std::size_t count = 0, bytes = 0;
+        p.ForEachItemText([&](std::string_view text) {
+            ++count;
+            bytes += text.size();
+        });
+        const std::size_t tag = item.name.size() + (ns.empty() ? 0 : ns_.Prefix(ns).size() + 1);
+        const std::size_t indent = g_addWhiteSpace ? 1 + 2 * static_cast<std::size_t>(depth) : 0;
+        out_.reserve(out_.size() + bytes + count * (2 * tag + 5 + indent));
         p.ForEachItemText([&](std::string_view text) {
             Break(depth);
             out_ += '<';

@@ -97,6 +97,9 @@ public:
     // Whether an item of `like`'s name and the given text may join this parameter's block (or
     // begin one with the single plain child of that name).
     bool TakesItem(const SOAPParameter& like) const;
+    // The children of `from`, a block of items included, follow this parameter's own; `from` is
+    // left without children.
+    void TakeChildren(SOAPParameter& from);
     // Plain item: a text, no attribute, no child, not nil.
     bool IsPlainItem() const { return !attributes_ && HasNoChildren() && (name_ & kFlagBits) == 0; }
 
