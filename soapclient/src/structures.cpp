@@ -98,6 +98,8 @@ public:
     }
     // Of the class For was last asked for.
     const FieldShape& Shape(std::size_t i) const { return shapes_[i]; }
+    // Room to convert the texts of fields in.
+    std::u16string& Scratch() { return scratch_; }
 
     const std::string& Name(std::size_t i) const { return names_[i]; }
     const std::string& XmlType() const { return xmlType_; }
@@ -121,6 +123,7 @@ private:
     rt::ClassHandle cls_ = rt::kNoHandle;
     std::vector<rt::FieldId> ids_;
     std::vector<FieldShape> shapes_;
+    std::u16string scratch_;
     std::vector<std::string> names_;
     std::vector<std::optional<RowMatch>> rows_;
 };
@@ -159,7 +162,8 @@ void DecodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
             ValueSlot slot = TextMakesValue(*row->row)
                                  ? ValueSlot{false, shape.isObject, shape.isArray, shape.type}
                                  : CopyField(c.runtime, object, fieldIds[i], shape);
-            DecodeFieldText(c.runtime, object, fieldIds[i], *row->row, child->GetString(), slot);
+            DecodeFieldText(c.runtime, object, fieldIds[i], *row->row, child->GetString(), slot,
+                            ids.Scratch());
             continue;
         }
         ValueSlot slot = CopyField(c.runtime, object, fieldIds[i], shape);

@@ -423,13 +423,13 @@ bool TextMakesValue(const XmlTypeRow& row) {
 }
 
 void DecodeFieldText(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::FieldId field,
-                     const XmlTypeRow& row, std::string_view text, ValueSlot& slot) {
+                     const XmlTypeRow& row, std::string_view text, ValueSlot& slot,
+                     std::u16string& scratch) {
     if (row.fromText == &StringFromText && slot.type == rt::ValueType::String) {
         // XML text holds no NUL, so the text is whole as the runtime reads it.
-        const auto utf16 = support::Utf8ToUtf16(text);
-        if (!utf16)
+        if (!support::Utf8ToUtf16(text, scratch))
             Fail("Can't convert UTF8 to UCS");
-        runtime->SetStringFieldText(object, field, utf16->c_str());
+        runtime->SetStringFieldText(object, field, scratch.c_str());
         return;
     }
     slot.isNull = false;
