@@ -853,8 +853,7 @@ int main(int argc, char** argv) {
                             {("decode" + suffix).c_str(),
                              [&] {
                                  const es::SOAPResponse r = es::ParseResponse(xml);
-                                 Check(Marshalling::Items(marshalling.Decode(k, r)), n,
-                                       "decode");
+                                 Check(Marshalling::Items(marshalling.Decode(k, r)), n, "decode");
                              }}},
                            1);
 #ifdef KF_BENCH_GSOAP

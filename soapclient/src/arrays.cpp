@@ -83,17 +83,14 @@ rt::ArrayHandle TargetArray(MarshalContext& c, rt::ValueType itemType) {
     return array;
 }
 
-// Grows the fresh array to its final length at once, rather than item by item as they are
-// written: the last item is made null, to be written in its turn. Nothing else sees the array
-// before every item is written (a failure on the way drops it).
+} // namespace
+
 void ReserveItems(rt::RuntimeContext* runtime, rt::ArrayHandle array, std::size_t count) {
     if (count == 0 || count > std::size_t(std::numeric_limits<std::int32_t>::max()))
         return;
     const auto last = static_cast<std::int32_t>(count);
     runtime->SetArrayItemNull(array, &last);
 }
-
-} // namespace
 
 ArrayElementName ResolveArrayElementName(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
                                          std::u16string_view elementName) {
@@ -226,27 +223,28 @@ std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
 void EncodeSoapArray(MarshalContext& c, const RowMatch& match) {
     RefuseBoundedArray(c.runtime, c.slot, kBoundedArrayMessage);
     const std::uint32_t count = ArrayLength(c.runtime, c.slot);
-    // Every item is converted (range checks included) before the element changes.
-    std::vector<std::optional<std::string>> texts;
-    texts.reserve(count);
+    const std::string name =
+        ToUtf8(ResolveArrayElementName(c.runtime, c.proxy, c.elementName).local);
+    // Every item is converted (range checks included) before the element changes: the items
+    // are held apart until then. Plain items after the first go into one block of texts: a
+    // large array would otherwise make an element per item only to write it and free it.
+    SOAPParameter items;
+    const SOAPParameter like(name);
     for (std::uint32_t i = 1; i <= count; ++i) {
         const ValueSlot item = CopyArrayItem(c.runtime, c.slot.data.handle,
                                              static_cast<std::int32_t>(i), match.row->type);
-        if (item.isNull)
-            texts.emplace_back();
+        if (item.isNull) {
+            items.AddParameter(name).SetNull(true);
+            continue;
+        }
+        const std::string text = match.row->toText(c.runtime, item);
+        if (items.TakesItem(like))
+            items.AppendItemText(like, text);
         else
-            texts.emplace_back(match.row->toText(c.runtime, item));
+            items.AddParameter(name).SetValue(text);
     }
     MarkEncodedArray(c.element, ToUtf8(match.row->localName), ToUtf8(match.ns), count);
-    const std::string name =
-        ToUtf8(ResolveArrayElementName(c.runtime, c.proxy, c.elementName).local);
-    for (auto& text : texts) {
-        SOAPParameter& child = c.element.AddParameter(name);
-        if (text)
-            child.SetValue(*text);
-        else
-            child.SetNull(true);
-    }
+    c.element.TakeChildren(items);
 }
 
 void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {

@@ -12,6 +12,7 @@
 #include "kf/soap/reservedwords.h"
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/text.h"
+#include "kf/soap/xmlcontent.h"
 #include "kf/soap/xmltypes.h"
 
 namespace kf::soap {
@@ -83,6 +84,7 @@ public:
             return ids_;
         cls_ = cls;
         ids_.clear();
+        shapes_.clear();
         rows_.assign(d_.fields.size(), std::nullopt);
         for (const StructureField& f : d_.fields) {
             const rt::FieldId id = runtime->GetFieldId(cls, f.scriptName.c_str());
@@ -93,9 +95,14 @@ public:
                                     ToUtf8(f.scriptName));
             }
             ids_.push_back(id);
+            shapes_.push_back(ReadFieldShape(runtime, cls, id));
         }
         return ids_;
     }
+    // Of the class For was last asked for.
+    const FieldShape& Shape(std::size_t i) const { return shapes_[i]; }
+    // Room to convert the texts of fields in.
+    std::u16string& Scratch() { return scratch_; }
 
     const std::string& Name(std::size_t i) const { return names_[i]; }
     const std::string& XmlType() const { return xmlType_; }
@@ -103,7 +110,8 @@ public:
 
     // The row of a single scalar field, or nullptr when the field takes the general path
     // (structures, arrays, any).
-    const RowMatch* Row(const MarshalContext& c, std::size_t i, const ValueSlot& slot) {
+    template <class Slot>
+    const RowMatch* Row(const MarshalContext& c, std::size_t i, const Slot& slot) {
         const StructureField& f = d_.fields[i];
         if (f.form != ElementForm::Single || slot.isObject || slot.type == rt::ValueType::Any)
             return nullptr;
@@ -117,6 +125,8 @@ private:
     std::string xmlType_, ns_;
     rt::ClassHandle cls_ = rt::kNoHandle;
     std::vector<rt::FieldId> ids_;
+    std::vector<FieldShape> shapes_;
+    std::u16string scratch_;
     std::vector<std::string> names_;
     std::vector<std::optional<RowMatch>> rows_;
 };
@@ -127,7 +137,7 @@ void EncodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
     const auto& fieldIds = ids.For(c.runtime, cls);
     for (std::size_t i = 0; i < d.fields.size(); ++i) {
         const StructureField& f = d.fields[i];
-        ValueSlot slot = CopyField(c.runtime, object, cls, fieldIds[i]);
+        ValueSlot slot = CopyField(c.runtime, object, fieldIds[i], ids.Shape(i));
         SOAPParameter& child = element.AddParameter("");
         child.SetName(ids.Name(i), element.GetName().ns);
         MarshalContext fc{child, c.runtime, c.proxy, f.type, slot, f.form, f.elementName};
@@ -148,12 +158,20 @@ void DecodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
         auto* child = const_cast<SOAPParameter*>(element.FindParameter(ids.Name(i)));
         if (!child || child->IsNull())
             continue; // a missing field element leaves the field as it is
-        ValueSlot slot = CopyField(c.runtime, object, cls, fieldIds[i]);
+        const FieldShape& shape = ids.Shape(i);
+        if (const RowMatch* row = ids.Row(c, i, shape)) {
+            RequireSimpleValue(*child, f.type);
+            // A value made from the text alone needs nothing read from the field.
+            ValueSlot slot = TextMakesValue(*row->row)
+                                 ? ValueSlot{false, shape.isObject, shape.isArray, shape.type}
+                                 : CopyField(c.runtime, object, fieldIds[i], shape);
+            DecodeFieldText(c.runtime, object, fieldIds[i], *row->row, child->GetString(), slot,
+                            ids.Scratch());
+            continue;
+        }
+        ValueSlot slot = CopyField(c.runtime, object, fieldIds[i], shape);
         MarshalContext fc{*child, c.runtime, c.proxy, f.type, slot, f.form, f.elementName};
-        if (const RowMatch* row = ids.Row(fc, i, slot))
-            DecodeScalar(fc, *row->row);
-        else
-            DecodeValue(fc);
+        DecodeValue(fc);
         WriteField(c.runtime, object, fieldIds[i], slot);
     }
 }
@@ -342,6 +360,7 @@ void DecodeStructureArray(MarshalContext& c) {
     c.slot.type = rt::ValueType::Object;
     c.slot.data.handle = array;
     FieldIds ids(d);
+    ReserveItems(c.runtime, array, c.element.ItemCount());
     std::int32_t index = 1;
     if (c.element.HasRecordBlock()) {
         // Structures straight from the texts of the records, without their elements.

@@ -157,12 +157,21 @@ void WriteArrayItem(rt::RuntimeContext* rt, rt::ArrayHandle a, std::int32_t inde
     }
 }
 
+FieldShape ReadFieldShape(rt::RuntimeContext* rt, rt::ClassHandle cls, rt::FieldId f) {
+    return {rt->GetFieldType(cls, f), rt->IsFieldArray(cls, f), rt->IsFieldObject(cls, f)};
+}
+
 ValueSlot CopyField(rt::RuntimeContext* rt, rt::ObjectHandle o, rt::ClassHandle cls,
                     rt::FieldId f) {
+    return CopyField(rt, o, f, ReadFieldShape(rt, cls, f));
+}
+
+ValueSlot CopyField(rt::RuntimeContext* rt, rt::ObjectHandle o, rt::FieldId f,
+                    const FieldShape& shape) {
     ValueSlot slot;
-    slot.type = rt->GetFieldType(cls, f);
-    slot.isArray = rt->IsFieldArray(cls, f);
-    slot.isObject = rt->IsFieldObject(cls, f);
+    slot.type = shape.type;
+    slot.isArray = shape.isArray;
+    slot.isObject = shape.isObject;
     bool n = false;
     if (slot.isArray) {
         slot.data.handle = rt->GetArrayField(o, f, n);

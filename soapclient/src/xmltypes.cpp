@@ -418,6 +418,25 @@ void EncodeScalar(MarshalContext& c, const RowMatch& match) {
     c.element.SetValue(text);
 }
 
+bool TextMakesValue(const XmlTypeRow& row) {
+    return row.fromText != &DurationFromText && row.fromText != &TimeInstantFromText;
+}
+
+void DecodeFieldText(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::FieldId field,
+                     const XmlTypeRow& row, std::string_view text, ValueSlot& slot,
+                     std::u16string& scratch) {
+    if (row.fromText == &StringFromText && slot.type == rt::ValueType::String) {
+        // XML text holds no NUL, so the text is whole as the runtime reads it.
+        if (!support::Utf8ToUtf16(text, scratch))
+            Fail("Can't convert UTF8 to UCS");
+        runtime->SetStringFieldText(object, field, scratch.c_str());
+        return;
+    }
+    slot.isNull = false;
+    row.fromText(runtime, text, slot);
+    WriteField(runtime, object, field, slot);
+}
+
 void DecodeScalar(MarshalContext& c, const XmlTypeRow& row) {
     if (c.element.IsNull()) {
         c.slot.isNull = true;

@@ -28,6 +28,7 @@ inline constexpr const char* kProxySource =
     "xsd:string[] tags)@tns\"\r\n"
     "string __tns__inner = \"tns:Inner(xsd:string note)@tns\"\r\n"
     "string __tns__nofields = \"tns:NoFields(xsd:string gone)@tns\"\r\n"
+    "string __tns__timed = \"tns:Timed(xsd:duration took, xsd:int count, xsd:string note)@tns\"\r\n"
     "end variables\r\n";
 
 // The schema's target namespace comes before the service's.
@@ -67,11 +68,18 @@ inline constexpr const char* kNoFieldsSource = "$KFExportHeader$tns__nofields.sr
                                                "string other\r\n"
                                                "end type\r\n";
 
+inline constexpr const char* kTimedSource = "$KFExportHeader$tns__timed.srs\r\n"
+                                            "global type tns__timed from structure\r\n"
+                                            "double took = 2.5\r\n"
+                                            "long count = 7\r\n"
+                                            "string note = \"initial\"\r\n"
+                                            "end type\r\n";
+
 class MarshalTest : public ::testing::Test {
 protected:
     MarshalTest() {
         for (const char* source : {kProxySource, kSchemaProxySource, kBareProxySource, kInnerSource,
-                                   kPointSource, kNoFieldsSource}) {
+                                   kPointSource, kNoFieldsSource, kTimedSource}) {
             rt_.AddClass(rt::ParseExportSource(source, "fixture"));
         }
         proxy_ = NewProxy(u"n_mproxy");

@@ -117,6 +117,29 @@ TEST_F(Structures, DecodeCreatesTheObjectAndLeavesMissingFieldsAlone) {
     EXPECT_EQ(Field(p, u"ws_type"), u"received-type");
 }
 
+// Fields of simple types are written from the element's text; a type whose text carries no
+// value (duration) leaves the field's initial value, also in a new object.
+TEST_F(Structures, SimpleFieldsTakeTheTextOrKeepWhatTheTypeIgnores) {
+    SOAPParameter element("t");
+    element.AddParameter("took").SetValue("P1D");
+    element.AddParameter("count").SetValue(" 42 ");
+    element.AddParameter("note").SetValue("caf\xc3\xa9 & co");
+    ValueSlot slot = ObjectSlot(rt::kNoHandle);
+    Decode(element, slot, u"tns:Timed");
+    const rt::ObjectHandle t = slot.data.handle;
+    const rt::ClassHandle cls = rt_.GetClass(t);
+    bool isNull = true;
+    EXPECT_EQ(rt_.GetDoubleField(t, rt_.GetFieldId(cls, u"took"), isNull), 2.5);
+    EXPECT_EQ(rt_.GetLongField(t, rt_.GetFieldId(cls, u"count"), isNull), 42);
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(Field(t, u"note"), u"caf\u00e9 & co");
+
+    SOAPParameter bad("t");
+    bad.AddParameter("count").SetValue("many");
+    EXPECT_FALSE(Failure([&] { Decode(bad, slot, u"tns:Timed"); }).empty());
+    EXPECT_EQ(rt_.GetLongField(t, rt_.GetFieldId(cls, u"count"), isNull), 42);
+}
+
 TEST_F(Structures, ArraysOfStructuresInBothForms) {
     const rt::ClassHandle cls =
         rt_.LookupClass(rt_.LookupGroup(u"tns__point", rt::GroupKind::Structure), u"tns__point");

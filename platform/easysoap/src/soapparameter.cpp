@@ -1,5 +1,7 @@
 #include "kf/easysoap/soapparameter.h"
 
+#include <utility>
+
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/soapresponse.h"
 
@@ -130,6 +132,22 @@ void SOAPParameter::AppendRecord(std::string_view texts) {
         name_ |= kBlockBit;
     }
     text_.append(texts);
+}
+
+void SOAPParameter::TakeChildren(SOAPParameter& from) {
+    if (!HasNoChildren()) {
+        Array& mine = GetArray();
+        for (auto& child : from.GetArray())
+            mine.push_back(std::move(child));
+        from.children_.reset();
+        return;
+    }
+    children_ = std::move(from.children_);
+    if (from.HasItemBlock()) {
+        text_ = std::exchange(from.text_, std::string());
+        name_ |= kBlockBit;
+        from.name_ &= ~kBlockBit;
+    }
 }
 
 void SOAPParameter::MakeItems() const {

@@ -159,18 +159,21 @@ public:
 
 private:
     // rpc: accessors in the method's namespace are written unqualified, as SOAP encoding has it.
-    std::string_view ElementNs(const SOAPParameter& p) const {
-        const std::string& ns = p.GetName().ns;
-        if (!document_ && ns == top_.ns)
+    std::string_view ElementNs(const SOAPQName& name) const {
+        if (!document_ && name.ns == top_.ns)
             return {};
-        return ns;
+        return name.ns;
     }
 
     void Collect(const SOAPParameter& p) {
-        ns_.Use(ElementNs(p));
+        ns_.Use(ElementNs(p.GetName()));
         for (const auto& [name, value] : p.GetAttributes()) {
             ns_.Use(name.ns);
             ns_.Use(value.ns);
+        }
+        if (p.HasItemBlock()) {
+            ns_.Use(ElementNs(p.ItemName()));
+            return;
         }
         for (const auto& child : p.GetArray())
             Collect(*child);
@@ -208,15 +211,18 @@ private:
             out_ += "/>";
             return;
         }
-        if (p.GetArray().empty() && p.GetString().empty()) {
+        if (p.HasNoChildren() && p.GetString().empty()) {
             out_ += "/>";
             return;
         }
         out_ += '>';
-        if (!p.GetArray().empty()) {
+        if (p.HasItemBlock()) {
+            WriteItemBlock(p, depth + 1);
+            Break(depth);
+        } else if (!p.HasNoChildren()) {
             for (const auto& child : p.GetArray()) {
                 Break(depth + 1);
-                WriteElement(*child, child->GetName().name, ElementNs(*child), depth + 1);
+                WriteElement(*child, child->GetName().name, ElementNs(child->GetName()), depth + 1);
             }
             Break(depth);
         } else {
@@ -225,6 +231,37 @@ private:
         out_ += "</";
         Name(name, ns);
         out_ += '>';
+    }
+
+    // The items of a block as WriteElement writes plain items (a text, no attribute), without
+    // making an element of each.
+    void WriteItemBlock(const SOAPParameter& p, int depth) {
+        const SOAPQName& item = p.ItemName();
+        const std::string_view ns = ElementNs(item);
+        // Room for the whole block at once: a large array would otherwise have the envelope
+        // copied each time it outgrows its buffer. References may need a little more.
+        std::size_t count = 0, bytes = 0;
+        p.ForEachItemText([&](std::string_view text) {
+            ++count;
+            bytes += text.size();
+        });
+        const std::size_t tag = item.name.size() + (ns.empty() ? 0 : ns_.Prefix(ns).size() + 1);
+        const std::size_t indent = g_addWhiteSpace ? 1 + 2 * static_cast<std::size_t>(depth) : 0;
+        out_.reserve(out_.size() + bytes + count * (2 * tag + 5 + indent));
+        p.ForEachItemText([&](std::string_view text) {
+            Break(depth);
+            out_ += '<';
+            Name(item.name, ns);
+            if (text.empty()) {
+                out_ += "/>";
+                return;
+            }
+            out_ += '>';
+            EscapeText(out_, text, false);
+            out_ += "</";
+            Name(item.name, ns);
+            out_ += '>';
+        });
     }
 
     const SOAPMethod& method_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kf/easysoap/soapexception.h"
@@ -87,6 +88,40 @@ TEST_F(Composer, SoapEncodedArrayCarriesArrayTypeAndItems) {
                   .find("<list xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\">"
                         "<item>x</item><item xsi:nil=\"true\"/></list>"),
               std::string::npos);
+}
+
+// Items held as a block of texts are written as the same items held as elements are, in
+// both layouts, with references, empty texts and a namespaced item name.
+TEST_F(Composer, ItemBlockWritesWhatItsElementsWrite) {
+    const std::vector<std::string> texts = {"1", "", "a & <b>", "\"q\"\ttab\r\n", "last"};
+    for (const char* itemNs : {"", "urn:m", "urn:other"}) {
+        for (bool whiteSpace : {false, true}) {
+            XMLComposer::SetAddWhiteSpace(whiteSpace);
+            SOAPMethod elements("Op", "urn:m"), block("Op", "urn:m");
+            for (SOAPMethod* m : {&elements, &block}) {
+                SOAPParameter& list = m->AddParameter("");
+                list.SetName("list", "urn:m");
+                list.AddAttribute(SOAPQName("arrayType", kSoapEncNs)).Set("string[5]", kXsdNs);
+                SOAPParameter& first = list.AddParameter("");
+                first.SetName("item", itemNs);
+                first.SetValue(texts[0]);
+                for (std::size_t i = 1; i < texts.size(); ++i) {
+                    if (m == &block) {
+                        list.AppendItemText(first, texts[i]);
+                    } else {
+                        SOAPParameter& item = list.AddParameter("");
+                        item.SetName("item", itemNs);
+                        item.SetValue(texts[i]);
+                    }
+                }
+            }
+            ASSERT_TRUE(block.GetParameter("list").HasItemBlock());
+            EXPECT_EQ(XMLComposer::ComposeEnvelope(block, BindingStyle::Rpc),
+                      XMLComposer::ComposeEnvelope(elements, BindingStyle::Rpc))
+                << itemNs << " " << whiteSpace;
+            EXPECT_TRUE(block.GetParameter("list").HasItemBlock()) << "written without elements";
+        }
+    }
 }
 
 // A request of simple values is written without a tree; its bytes must be the tree's.

@@ -356,6 +356,7 @@ ObjectRef Runtime::NewObject(const ClassDef& cls, bool proxy, std::string* error
     auto object = std::make_shared<Object>();
     object->cls = &cls;
     object->proxy = proxy;
+    object->fields.reserve(cls.fields.size());
     for (const auto& f : cls.fields)
         object->fields.push_back(f.initial ? *f.initial : DefaultValue(f.type));
     if (const ClassDef* base = cls.NativeBase(); base != nullptr) {
@@ -387,9 +388,13 @@ ObjectRef Runtime::NewObject(const ClassDef& cls, bool proxy, std::string* error
         }
         object->native = native;
     }
-    if (objects_.size() >= 64 && objects_.size() == objects_.capacity())
-        std::erase_if(objects_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
-    objects_.push_back(object);
+    // Only a native part or a call handler must be told before its library goes: an object
+    // with neither (a structure, say, of which a call may make a million) is not listed.
+    if (object->native != nullptr || proxy) {
+        if (objects_.size() >= 64 && objects_.size() == objects_.capacity())
+            std::erase_if(objects_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
+        objects_.push_back(object);
+    }
     return object;
 }
 
@@ -568,10 +573,14 @@ FieldId Runtime::GetFieldId(ClassHandle cls, const char16_t* name) {
 // --- Fields --------------------------------------------------------------------------------
 
 Runtime::Slot Runtime::FieldSlot(ObjectHandle object, FieldId field) const {
-    ObjectRef o = ObjectOf(object);
-    if (!o || o->destroyed || field >= o->fields.size())
+    // The handle holds the object while the slot is used.
+    const ObjectRef* ref = Resolve<ObjectRef>(object);
+    if (ref == nullptr || !*ref)
         return {};
-    return {&o->fields[field], o->cls->fields[field].type};
+    Object& o = **ref;
+    if (o.destroyed || field >= o.fields.size())
+        return {};
+    return {&o.fields[field], &o.cls->fields[field].type};
 }
 
 ValueType Runtime::GetFieldType(ClassHandle cls, FieldId field) {
@@ -590,7 +599,7 @@ Status Runtime::SetFieldNull(ObjectHandle object, FieldId field) {
     Slot s = FieldSlot(object, field);
     if (s.value == nullptr)
         return Status::BadHandle;
-    return Store(*s.value, s.type, Value::Null(s.type.type, s.type.isArray));
+    return Store(*s.value, *s.type, Value::Null(s.type->type, s.type->isArray));
 }
 
 bool Runtime::IsFieldArray(ClassHandle cls, FieldId field) {
@@ -620,7 +629,7 @@ Status Runtime::WriteField(ObjectHandle o, FieldId f, Value v) {
     Slot s = FieldSlot(o, f);
     if (s.value == nullptr)
         return Status::BadHandle;
-    return Store(*s.value, s.type, std::move(v));
+    return Store(*s.value, *s.type, std::move(v));
 }
 
 Status Runtime::WriteFieldHandle(ObjectHandle o, FieldId f, Handle h, ValueType t) {
@@ -805,32 +814,34 @@ void Runtime::ReleaseArrayInfo(ArrayInfo* info) {
     infos_.erase(info);
 }
 
-Runtime::Slot Runtime::ItemSlot(ArrayHandle array, Index index, bool grow) {
-    ArrayRef a = ArrayOf(array);
-    if (!a)
+Runtime::ItemSlotRef Runtime::ItemSlot(ArrayHandle array, Index index, bool grow) {
+    // The handle holds the array while the slot is used.
+    const ArrayRef* ref = Resolve<ArrayRef>(array);
+    if (ref == nullptr || !*ref)
         return {};
-    auto offset = a->Offset(index, grow);
+    Array& a = **ref;
+    auto offset = a.Offset(index, grow);
     if (!offset)
         return {};
-    return {&a->items[*offset], TypeSpec{a->itemType, a->itemClass, false, {}}};
+    return {&a.items[*offset], a.itemType};
 }
 
 Status Runtime::SetArrayItemNull(ArrayHandle array, Index index) {
-    Slot s = ItemSlot(array, index, true);
+    ItemSlotRef s = ItemSlot(array, index, true);
     if (s.value == nullptr)
         return ArrayOf(array) ? Status::OutOfBounds : Status::BadHandle;
-    *s.value = Value::Null(s.type.type);
+    *s.value = Value::Null(s.type);
     return Status::Ok;
 }
 
 template <class T> T Runtime::ReadItem(ArrayHandle a, Index i, bool& isNull, ValueType t) {
-    Slot s = ItemSlot(a, i, false);
+    ItemSlotRef s = ItemSlot(a, i, false);
     isNull = s.value == nullptr || s.value->null;
     return s.value != nullptr ? ScalarData<T>(*s.value, t) : T{};
 }
 
 Handle Runtime::ReadItemHandle(ArrayHandle a, Index i, bool& isNull, ValueType t) {
-    Slot s = ItemSlot(a, i, false);
+    ItemSlotRef s = ItemSlot(a, i, false);
     isNull = s.value == nullptr || s.value->null;
     return s.value != nullptr ? HandleFor(*s.value, t) : kNoHandle;
 }

@@ -33,6 +33,11 @@ void RefuseBoundedArray(rt::RuntimeContext* runtime, const ValueSlot& slot, cons
 // The array's length, 0 for a null slot or handle 0.
 std::uint32_t ArrayLength(rt::RuntimeContext* runtime, const ValueSlot& slot);
 
+// Grows a fresh unbounded array to its final length at once, rather than item by item as they
+// are written: the last item is made null, to be written in its turn. Nothing else sees the
+// array before every item is written (a failure on the way drops it).
+void ReserveItems(rt::RuntimeContext* runtime, rt::ArrayHandle array, std::size_t count);
+
 // The decoded item list of a received SOAP-encoded array: the declared size (from
 // "arrayType"), items placed from "offset" on and by "position"; gaps hold empty text.
 // Raises the array messages. The texts point into `element`.

@@ -36,9 +36,19 @@ ValueSlot CopyArrayItem(rt::RuntimeContext* runtime, rt::ArrayHandle array, std:
 void WriteArrayItem(rt::RuntimeContext* runtime, rt::ArrayHandle array, std::int32_t index,
                     const ValueSlot& slot);
 
+// What a field's class says of it; the same for every object of the class.
+struct FieldShape {
+    rt::ValueType type = rt::ValueType::None;
+    bool isArray = false;
+    bool isObject = false;
+};
+FieldShape ReadFieldShape(rt::RuntimeContext* runtime, rt::ClassHandle cls, rt::FieldId field);
+
 // A field of a script object: flags and type from its class, the value with the typed getter.
 ValueSlot CopyField(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::ClassHandle cls,
                     rt::FieldId field);
+ValueSlot CopyField(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::FieldId field,
+                    const FieldShape& shape);
 // Null sets the field null; arrays and objects use their setters, scalars the typed one.
 void WriteField(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::FieldId field,
                 const ValueSlot& slot);

@@ -39,10 +39,11 @@ inline std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-// Nothing for malformed UTF-8 (bad lead or continuation bytes, overlong forms, code points
-// above U+10FFFF). Encoded surrogates are accepted as single code units (see above).
-inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
+// False for malformed UTF-8 (bad lead or continuation bytes, overlong forms, code points
+// above U+10FFFF). Encoded surrogates are accepted as single code units (see above). `out` is
+// replaced; a caller converting many texts keeps one buffer for all.
+inline bool Utf8ToUtf16(std::string_view text, std::u16string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -61,19 +62,19 @@ inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
             c = b & 0x07;
             n = 3;
         } else {
-            return std::nullopt;
+            return false;
         }
         if (n > 0 && i + n >= text.size())
-            return std::nullopt;
+            return false;
         for (std::size_t k = 1; k <= n; ++k) {
             const auto t = static_cast<unsigned char>(text[i + k]);
             if ((t & 0xC0) != 0x80)
-                return std::nullopt;
+                return false;
             c = (c << 6) | (t & 0x3F);
         }
         static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (c < kMin[n] || c > 0x10FFFF)
-            return std::nullopt;
+            return false;
         if (c >= 0x10000) {
             c -= 0x10000;
             out += char16_t(0xD800 + (c >> 10));
@@ -83,6 +84,14 @@ inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
         }
         i += n + 1;
     }
+    return true;
+}
+
+// Nothing for malformed UTF-8, as above.
+inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    if (!Utf8ToUtf16(text, out))
+        return std::nullopt;
     return out;
 }
 

@@ -142,12 +142,17 @@ public:
             at += length;
         }
     }
+    // The name of the block's items (HasItemBlock only).
+    const SOAPQName& ItemName() const { return (*children_)[0]->GetName(); }
     // One more plain item of the given text, of the name of `like`. The first child must be
     // a plain item of that name too; a block begins with it.
     void AppendItemText(const SOAPParameter& like, std::string_view text);
     // Whether an item of `like`'s name and the given text may join this parameter's block (or
     // begin one with the single plain child of that name).
     bool TakesItem(const SOAPParameter& like) const;
+    // The children of `from`, a block of items included, follow this parameter's own; `from` is
+    // left without children.
+    void TakeChildren(SOAPParameter& from);
     // Plain item: a text, no attribute, no child, not nil.
     bool IsPlainItem() const { return !attributes_ && HasNoChildren() && (name_ & kFlagBits) == 0; }
 

@@ -237,13 +237,19 @@ private:
     // Accepts for a declared type that is not an array: any, the value type, or the class
     // and its descendants.
     bool AcceptsScalar(ValueType type, const std::u16string& className, const Value& v) const;
-    // Fields and array items share these: the slot, its declared type, and a check.
+    // A field and its declared type (of the object's class), an array item and its item type;
+    // no value when there is none. Fields and items are written by the million: nothing is
+    // copied to find them.
     struct Slot {
         Value* value = nullptr;
-        TypeSpec type;
+        const TypeSpec* type = nullptr;
+    };
+    struct ItemSlotRef {
+        Value* value = nullptr;
+        ValueType type = ValueType::None;
     };
     Slot FieldSlot(ObjectHandle o, FieldId f) const;
-    Slot ItemSlot(ArrayHandle a, Index i, bool grow);
+    ItemSlotRef ItemSlot(ArrayHandle a, Index i, bool grow);
     template <class T> T ReadField(ObjectHandle o, FieldId f, bool& isNull, ValueType t);
     Handle ReadFieldHandle(ObjectHandle o, FieldId f, bool& isNull, ValueType t);
     Status WriteField(ObjectHandle o, FieldId f, Value v);
@@ -269,7 +275,8 @@ private:
     std::unordered_map<const ArrayInfo*, std::unique_ptr<InfoBlock>> infos_;
     std::unordered_map<const char16_t*, std::unique_ptr<std::u16string>> decimalTexts_;
     std::unordered_map<const CallFrame*, std::unique_ptr<Frame>> frames_;
-    std::vector<std::weak_ptr<Object>> objects_; // to end every object before unloading
+    // Objects with a native part or a call handler, to end them before unloading.
+    std::vector<std::weak_ptr<Object>> objects_;
     ObjectRef pending_;
     Handle next_ = 1;
     bool wrapped_ = false; // until handle numbers wrap, every number next_ gives is fresh
