@@ -181,7 +181,7 @@ void DecodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
 struct RecordField {
     std::size_t at;
     rt::FieldId id;
-    ValueSlot slot; // the field's type, as CopyField gives it
+    const FieldShape* shape;
     const XmlTypeRow* row;
 };
 
@@ -199,29 +199,24 @@ RecordFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids, rt:
             ++at;
         if (at == shape.size())
             continue;
-        const StructureField& f = d.fields[i];
-        ValueSlot slot;
-        slot.type = c.runtime->GetFieldType(cls, fieldIds[i]);
-        slot.isArray = c.runtime->IsFieldArray(cls, fieldIds[i]);
-        slot.isObject = c.runtime->IsFieldObject(cls, fieldIds[i]);
-        MarshalContext fc{*shape[at], c.runtime, c.proxy, f.type, slot, f.form, f.elementName};
-        const RowMatch* row = ids.Row(fc, i, slot);
+        const RowMatch* row = ids.Row(c, i, ids.Shape(i));
         if (!row)
             return std::nullopt;
-        fields.push_back({at, fieldIds[i], slot, row->row});
+        fields.push_back({at, fieldIds[i], &ids.Shape(i), row->row});
     }
     return fields;
 }
 
 // The fields of one structure from the texts of its record: what DecodeFields does with the
 // record's elements, each a plain text of a single scalar.
-void DecodeFieldTexts(MarshalContext& c, const std::vector<RecordField>& fields,
+void DecodeFieldTexts(MarshalContext& c, FieldIds& ids, const std::vector<RecordField>& fields,
                       rt::ObjectHandle object, const std::string_view* texts) {
     for (const RecordField& f : fields) {
-        ValueSlot slot = f.slot;
-        slot.isNull = false;
-        f.row->fromText(c.runtime, texts[f.at], slot);
-        WriteField(c.runtime, object, f.id, slot);
+        const FieldShape& shape = *f.shape;
+        ValueSlot slot = TextMakesValue(*f.row)
+                             ? ValueSlot{false, shape.isObject, shape.isArray, shape.type}
+                             : CopyField(c.runtime, object, f.id, shape);
+        DecodeFieldText(c.runtime, object, f.id, *f.row, texts[f.at], slot, ids.Scratch());
     }
 }
 
@@ -367,7 +362,7 @@ void DecodeStructureArray(MarshalContext& c) {
         if (const auto fields = RecordFields(c, d, ids, cls)) {
             std::as_const(c.element).ForEachRecord([&](const std::string_view* texts) {
                 const rt::ObjectHandle object = NewStructure(c.runtime, cls, c.typeName);
-                DecodeFieldTexts(c, *fields, object, texts);
+                DecodeFieldTexts(c, ids, *fields, object, texts);
                 c.runtime->SetObjectArrayItem(array, &index, object);
                 ++index;
             });

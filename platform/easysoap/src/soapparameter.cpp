@@ -143,7 +143,7 @@ void SOAPParameter::TakeChildren(SOAPParameter& from) {
         return;
     }
     children_ = std::move(from.children_);
-    if (from.HasItemBlock()) {
+    if (from.HasBlock()) {
         text_ = std::exchange(from.text_, std::string());
         name_ |= kBlockBit;
         from.name_ &= ~kBlockBit;
