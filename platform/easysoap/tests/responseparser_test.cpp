@@ -212,17 +212,31 @@ TEST(ResponseParser, LargeAnswersAreReadInPlace) {
     EXPECT_EQ(first.GetAttribute(SOAPQName("a"))->name, "x& y");
 }
 
-// The tree in short: name=text, name~ for nil, name{children}.
-std::string Shape(const SOAPParameter& p) {
+// The tree in short: name=text, name~ for nil, name{children}; in full, also name@ns and
+// (key=value;...), so that a record made from a block shows everything that sets it apart from
+// its neighbours.
+std::string Describe(const SOAPParameter& p, bool full) {
     std::string s = p.GetName().name;
+    if (full && !p.GetName().ns.empty())
+        s += "@" + p.GetName().ns;
+    if (full && !p.GetAttributes().empty()) {
+        s += "(";
+        for (const auto& [k, v] : p.GetAttributes())
+            s += k.name + "=" + v.name + ";";
+        s += ")";
+    }
     if (p.IsNull())
         return s + "~";
     if (!p.IsStruct())
         return s + "=" + p.GetString();
     s += "{";
     for (const auto& c : p.GetArray())
-        s += Shape(*c) + (c == p.GetArray().back() ? "" : ",");
+        s += Describe(*c, full) + (c == p.GetArray().back() ? "" : ",");
     return s + "}";
+}
+
+std::string Shape(const SOAPParameter& p) {
+    return Describe(p, false);
 }
 
 // Plain items (a text, no attribute, no child, one name) are kept as a block of texts; any
@@ -278,26 +292,8 @@ TEST(ResponseParser, ItemBlockTextsAndChanges) {
     EXPECT_EQ(b.GetString(), "");
 }
 
-// Shape with namespaces and attributes: name@ns(key=value), so that a record made from a
-// block shows everything that sets it apart from its neighbours.
 std::string Full(const SOAPParameter& p) {
-    std::string s = p.GetName().name;
-    if (!p.GetName().ns.empty())
-        s += "@" + p.GetName().ns;
-    if (!p.GetAttributes().empty()) {
-        s += "(";
-        for (const auto& [k, v] : p.GetAttributes())
-            s += k.name + "=" + v.name + ";";
-        s += ")";
-    }
-    if (p.IsNull())
-        return s + "~";
-    if (!p.IsStruct())
-        return s + "=" + p.GetString();
-    s += "{";
-    for (const auto& c : p.GetArray())
-        s += Full(*c) + (c == p.GetArray().back() ? "" : ",");
-    return s + "}";
+    return Describe(p, true);
 }
 
 // Records (no attribute, fields that are plain items of the same names in the same order) are
