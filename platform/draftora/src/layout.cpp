@@ -237,8 +237,12 @@ private:
     }
     // After the start tag of `name`: its content up to and including its end tag, each child
     // element in `children` when asked. Text beside the elements is passed over where `text`
-    // allows it, and stops the walk elsewhere.
-    bool Elements(const std::string& name, bool text, std::vector<Child>* children) {
+    // allows it, and stops the walk elsewhere. Each level of elements is a call: nesting past
+    // any menu's stops the walk before the stack runs out.
+    static constexpr int kMaxDepth = 256;
+    bool Elements(const std::string& name, bool text, std::vector<Child>* children, int depth = 0) {
+        if (depth > kMaxDepth)
+            return false;
         for (;;) {
             if (!SkipMisc())
                 return false;
@@ -257,7 +261,7 @@ private:
             Child c;
             bool empty = false;
             if (!StartTag(c.name, children ? &c.caption : nullptr, empty) ||
-                (!empty && !Elements(c.name, true, nullptr)))
+                (!empty && !Elements(c.name, true, nullptr, depth + 1)))
                 return false;
             if (children) {
                 c.text = t_.substr(start, p_ - start);

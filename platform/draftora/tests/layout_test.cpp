@@ -1,6 +1,8 @@
 // The layout adapter's menu and toolbar description, built in and from the fixture's file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kf/draftora/layout.h"
 
 namespace kf::draftora {
@@ -47,6 +49,12 @@ TEST(Layout, TextOfAnotherShapeIsHandedOutWhole) {
         EXPECT_EQ(LayoutDescription(text, LayoutPart::Menus, u"a"),
                   std::u16string(text.begin(), text.end()))
             << text;
+    // Elements nested past any menu's depth are another shape too, however deep they go.
+    std::string deep = "<Root><Popup Caption=\"a\">";
+    for (int i = 0; i < 200'000; ++i)
+        deep += "<Popup>";
+    EXPECT_EQ(LayoutDescription(deep, LayoutPart::Menus, u"a"),
+              std::u16string(deep.begin(), deep.end()));
     // Bytes that are no UTF-8 come through one for one.
     EXPECT_EQ(LayoutDescription("\xff\x01<", LayoutPart::ToolBars, u""), u"\u00ff\u0001<");
 }
