@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzzproxy.h"
 #include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/soapexception.h"
-#include "kf/kfruntime/exportsource.h"
 #include "kf/kfruntime/runtime.h"
 #include "kf/soap/marshal.h"
 
@@ -38,12 +38,8 @@ constexpr const char* kItem = "$KFExportHeader$m__item.srs\r\n"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static kf::rt::Runtime runtime;
-    static const kf::rt::ObjectHandle proxy = [] {
-        runtime.AddClass(kf::rt::ParseExportSource(kItem, "fuzz"));
-        runtime.AddClass(kf::rt::ParseExportSource(kProxy, "fuzz"));
-        return runtime.CreateProxyObject(runtime.LookupClass(
-            runtime.LookupGroup(u"n_fproxy", kf::rt::GroupKind::Proxy), u"n_fproxy"));
-    }();
+    static const kf::rt::ObjectHandle proxy =
+        kf::soap::fuzz::MakeProxy(runtime, {kItem, kProxy}, u"n_fproxy");
     if (size == 0)
         return 0;
     const bool literal = (data[0] & 1) != 0;
