@@ -161,11 +161,7 @@ void DecodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
         const FieldShape& shape = ids.Shape(i);
         if (const RowMatch* row = ids.Row(c, i, shape)) {
             RequireSimpleValue(*child, f.type);
-            // A value made from the text alone needs nothing read from the field.
-            ValueSlot slot = TextMakesValue(*row->row)
-                                 ? ValueSlot{false, shape.isObject, shape.isArray, shape.type}
-                                 : CopyField(c.runtime, object, fieldIds[i], shape);
-            DecodeFieldText(c.runtime, object, fieldIds[i], *row->row, child->GetString(), slot,
+            DecodeFieldText(c.runtime, object, fieldIds[i], shape, *row->row, child->GetString(),
                             ids.Scratch());
             continue;
         }
@@ -211,13 +207,8 @@ RecordFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids, rt:
 // record's elements, each a plain text of a single scalar.
 void DecodeFieldTexts(MarshalContext& c, FieldIds& ids, const std::vector<RecordField>& fields,
                       rt::ObjectHandle object, const std::string_view* texts) {
-    for (const RecordField& f : fields) {
-        const FieldShape& shape = *f.shape;
-        ValueSlot slot = TextMakesValue(*f.row)
-                             ? ValueSlot{false, shape.isObject, shape.isArray, shape.type}
-                             : CopyField(c.runtime, object, f.id, shape);
-        DecodeFieldText(c.runtime, object, f.id, *f.row, texts[f.at], slot, ids.Scratch());
-    }
+    for (const RecordField& f : fields)
+        DecodeFieldText(c.runtime, object, f.id, *f.shape, *f.row, texts[f.at], ids.Scratch());
 }
 
 void EncodeTyped(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,

@@ -418,20 +418,20 @@ void EncodeScalar(MarshalContext& c, const RowMatch& match) {
     c.element.SetValue(text);
 }
 
-bool TextMakesValue(const XmlTypeRow& row) {
-    return row.fromText != &DurationFromText && row.fromText != &TimeInstantFromText;
-}
-
 void DecodeFieldText(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::FieldId field,
-                     const XmlTypeRow& row, std::string_view text, ValueSlot& slot,
+                     const FieldShape& shape, const XmlTypeRow& row, std::string_view text,
                      std::u16string& scratch) {
-    if (row.fromText == &StringFromText && slot.type == rt::ValueType::String) {
+    if (row.fromText == &StringFromText && shape.type == rt::ValueType::String) {
         // XML text holds no NUL, so the text is whole as the runtime reads it.
         if (!support::Utf8ToUtf16(text, scratch))
             Fail("Can't convert UTF8 to UCS");
         runtime->SetStringFieldText(object, field, scratch.c_str());
         return;
     }
+    const bool textMakesValue =
+        row.fromText != &DurationFromText && row.fromText != &TimeInstantFromText;
+    ValueSlot slot = textMakesValue ? ValueSlot{false, shape.isObject, shape.isArray, shape.type}
+                                    : CopyField(runtime, object, field, shape);
     slot.isNull = false;
     row.fromText(runtime, text, slot);
     WriteField(runtime, object, field, slot);

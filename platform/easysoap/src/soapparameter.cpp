@@ -81,18 +81,13 @@ bool SOAPParameter::TakesItem(const SOAPParameter& like) const {
            (*children_)[0]->SharesName(like);
 }
 
-void SOAPParameter::AppendItemText(const SOAPParameter& like, std::string_view text) {
+void SOAPParameter::AppendItemText(const SOAPParameter& /*like: of the block's name (TakesItem)*/,
+                                   std::string_view text) {
     if (!HasBlock()) {
         // The single plain child begins the block; its element stays as the one of the name.
-        SOAPParameter& first = *(*children_)[0];
-        std::string firstText = std::move(first.text_);
-        first.text_ = std::string();
-        auto kept = std::move((*children_)[0]);
-        children_ = std::make_unique<Array>(); // without the room reserved for elements
-        children_->push_back(std::move(kept));
-        text_.clear();
-        name_ |= kBlockBit;
-        AppendItemText(like, firstText);
+        std::string block;
+        AppendBlockText(block, std::exchange((*children_)[0]->text_, std::string()));
+        BeginBlock(std::move(block));
     }
     AppendBlockText(text_, text);
 }
@@ -121,17 +116,19 @@ void SOAPParameter::AppendRecord(std::string_view texts) {
         // The single record begins the block: its fields' texts come first, its element stays
         // as the shape.
         std::string block;
-        for (const auto& field : *(*children_)[0]->children_) {
-            AppendBlockText(block, field->text_);
-            field->text_ = std::string();
-        }
-        auto kept = std::move((*children_)[0]);
-        children_ = std::make_unique<Array>(); // without the room reserved for elements
-        children_->push_back(std::move(kept));
-        text_ = std::move(block);
-        name_ |= kBlockBit;
+        for (const auto& field : *(*children_)[0]->children_)
+            AppendBlockText(block, std::exchange(field->text_, std::string()));
+        BeginBlock(std::move(block));
     }
     text_.append(texts);
+}
+
+void SOAPParameter::BeginBlock(std::string texts) {
+    auto kept = std::move((*children_)[0]);
+    children_ = std::make_unique<Array>(); // without the room reserved for elements
+    children_->push_back(std::move(kept));
+    text_ = std::move(texts);
+    name_ |= kBlockBit;
 }
 
 void SOAPParameter::TakeChildren(SOAPParameter& from) {

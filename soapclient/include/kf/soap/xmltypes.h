@@ -41,15 +41,13 @@ const XmlTypeRow* FindRowByName(rt::RuntimeContext* runtime, rt::ObjectHandle pr
 void EncodeScalar(MarshalContext& context, const RowMatch& match);
 void DecodeScalar(MarshalContext& context, const XmlTypeRow& row);
 
-// Whether a text alone makes the row's value; the rows that ignore the text (duration,
-// timeInstant) leave the value that was there, which must be read first.
-bool TextMakesValue(const XmlTypeRow& row);
-// The text of a non-nil element into an object's field of the row's type: what the row's
-// fromText and WriteField do one after the other. `slot` has the field's shape, and its value
-// when !TextMakesValue(row). A string goes into the field without a string handle, converted
-// in `scratch` (kept by the caller for many fields).
+// The text of a non-nil element into an object's field of the row's type and the given shape:
+// what the row's fromText and WriteField do one after the other. The field is read first only
+// for the rows that ignore the text (duration, timeInstant), which leave it as it was; a
+// string goes into the field without a string handle, converted in `scratch` (kept by the
+// caller for many fields).
 void DecodeFieldText(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::FieldId field,
-                     const XmlTypeRow& row, std::string_view text, ValueSlot& slot,
+                     const FieldShape& shape, const XmlTypeRow& row, std::string_view text,
                      std::u16string& scratch);
 
 // The namespace URI of a declared name's prefix: the proxy's string instance variable

@@ -199,6 +199,9 @@ private:
     }
     bool HasBlock() const { return (name_ & kBlockBit) != 0; }
     void Release();
+    // The single child stays as the block's element (the items' name, or the records' shape),
+    // `texts` (its own, in block form) begin the block.
+    void BeginBlock(std::string texts);
     // The elements of the block's items or records, in place of the block.
     void MakeItems() const;
     void MakeRecords() const;
