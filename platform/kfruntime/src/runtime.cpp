@@ -572,7 +572,7 @@ FieldId Runtime::GetFieldId(ClassHandle cls, const char16_t* name) {
 
 // --- Fields --------------------------------------------------------------------------------
 
-Runtime::Slot Runtime::FieldSlot(ObjectHandle object, FieldId field) const {
+Runtime::FieldSlotRef Runtime::FieldSlot(ObjectHandle object, FieldId field) const {
     // The handle holds the object while the slot is used.
     const ObjectRef* ref = Resolve<ObjectRef>(object);
     if (ref == nullptr || !*ref)
@@ -591,12 +591,12 @@ ValueType Runtime::GetFieldType(ClassHandle cls, FieldId field) {
 }
 
 bool Runtime::IsFieldNull(ObjectHandle object, FieldId field) {
-    Slot s = FieldSlot(object, field);
+    FieldSlotRef s = FieldSlot(object, field);
     return s.value == nullptr || s.value->null;
 }
 
 Status Runtime::SetFieldNull(ObjectHandle object, FieldId field) {
-    Slot s = FieldSlot(object, field);
+    FieldSlotRef s = FieldSlot(object, field);
     if (s.value == nullptr)
         return Status::BadHandle;
     return Store(*s.value, *s.type, Value::Null(s.type->type, s.type->isArray));
@@ -614,19 +614,19 @@ bool Runtime::IsFieldObject(ClassHandle cls, FieldId field) {
 }
 
 template <class T> T Runtime::ReadField(ObjectHandle o, FieldId f, bool& isNull, ValueType t) {
-    Slot s = FieldSlot(o, f);
+    FieldSlotRef s = FieldSlot(o, f);
     isNull = s.value == nullptr || s.value->null;
     return s.value != nullptr ? ScalarData<T>(*s.value, t) : T{};
 }
 
 Handle Runtime::ReadFieldHandle(ObjectHandle o, FieldId f, bool& isNull, ValueType t) {
-    Slot s = FieldSlot(o, f);
+    FieldSlotRef s = FieldSlot(o, f);
     isNull = s.value == nullptr || s.value->null;
     return s.value != nullptr ? HandleFor(*s.value, t) : kNoHandle;
 }
 
 Status Runtime::WriteField(ObjectHandle o, FieldId f, Value v) {
-    Slot s = FieldSlot(o, f);
+    FieldSlotRef s = FieldSlot(o, f);
     if (s.value == nullptr)
         return Status::BadHandle;
     return Store(*s.value, *s.type, std::move(v));

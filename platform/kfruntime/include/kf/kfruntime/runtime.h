@@ -240,7 +240,7 @@ private:
     // A field and its declared type (of the object's class), an array item and its item type;
     // no value when there is none. Fields and items are written by the million: nothing is
     // copied to find them.
-    struct Slot {
+    struct FieldSlotRef {
         Value* value = nullptr;
         const TypeSpec* type = nullptr;
     };
@@ -248,7 +248,7 @@ private:
         Value* value = nullptr;
         ValueType type = ValueType::None;
     };
-    Slot FieldSlot(ObjectHandle o, FieldId f) const;
+    FieldSlotRef FieldSlot(ObjectHandle o, FieldId f) const;
     ItemSlotRef ItemSlot(ArrayHandle a, Index i, bool grow);
     template <class T> T ReadField(ObjectHandle o, FieldId f, bool& isNull, ValueType t);
     Handle ReadFieldHandle(ObjectHandle o, FieldId f, bool& isNull, ValueType t);
