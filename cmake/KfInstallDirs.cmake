@@ -15,8 +15,9 @@ set(java "${CMAKE_INSTALL_FULL_DATADIR}/${KF_PACKAGE_NAME}/java")
 file(RELATIVE_PATH KF_JAVA_FROM_PROGRAMS "${CMAKE_INSTALL_FULL_BINDIR}" "${java}")
 file(RELATIVE_PATH KF_JAVA_FROM_LIBRARIES "${CMAKE_INSTALL_FULL_LIBDIR}/${KF_PACKAGE_NAME}" "${java}")
 
-# Install rules only where the deliverables run: a native Linux build.
-if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+# Install rules, manual pages and the package only where the deliverables run: a native
+# Linux build, not an instrumented one.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT KF_SANITIZE AND NOT KF_FUZZ)
   set(KF_INSTALL ON)
 else()
   set(KF_INSTALL OFF)
