@@ -1,5 +1,6 @@
 #include "kf/support/files.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -28,10 +29,29 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec)
         bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A read error (a directory opens, but cannot be read, on Linux) may throw instead.
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+std::string WhyUnreadable(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "does not exist";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "is a directory";
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in && errno != 0)
+        return std::generic_category().message(errno);
+    return "cannot be read";
 }
 
 std::string ReadFile(const std::filesystem::path& file) {

@@ -49,4 +49,12 @@ TEST_F(Files, MissingFilesAndFoldersFail) {
     }
 }
 
+// A folder opens on Linux but fails on the first read, which the stream reports by throwing.
+TEST_F(Files, AFolderIsNoFileAndSaysWhy) {
+    EXPECT_EQ(kf::support::ReadWholeFile(dir_), std::nullopt);
+    EXPECT_THROW(kf::support::ReadFile(dir_), std::runtime_error);
+    EXPECT_EQ(kf::support::WhyUnreadable(dir_), "is a directory");
+    EXPECT_EQ(kf::support::WhyUnreadable(dir_ / "missing"), "does not exist");
+}
+
 } // namespace
