@@ -26,6 +26,10 @@ std::filesystem::path PathFromHostText(std::string_view text) {
     return std::filesystem::path(std::string(text));
 }
 
+std::string HostTextOf(const std::filesystem::path& path) {
+    return path.native();
+}
+
 PathConventions HostPaths() {
     return kPosixPaths;
 }

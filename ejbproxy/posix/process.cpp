@@ -2,6 +2,7 @@
 
 #include "kf/ejb/process.h"
 
+#include "childlocale.h"
 #include "childspawn.h"
 
 #include <fcntl.h>
@@ -49,8 +50,18 @@ std::optional<pid_t> SpawnChild(const std::string& program,
         if (wanted[target] != kInheritDescriptor)
             posix_spawn_file_actions_adddup2(&actions, wanted[target], target);
     }
+    // Every child here is a JDK tool.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    environment = Utf8ChildEnvironment(environment);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return std::nullopt;

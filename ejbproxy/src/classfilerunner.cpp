@@ -4,6 +4,7 @@
 
 #include "kf/ejb/classfile.h"
 #include "kf/ejb/classfiledescription.h"
+#include "kf/ejb/classpathwildcards.h"
 #include "kf/ejb/hostenvironment.h"
 
 namespace kf::ejb {
@@ -62,9 +63,10 @@ MakeClassFileRunner(const GeneratorSettings& settings,
     auto image = RuntimeImage::Open(*modules);
     if (!image)
         return nullptr;
-    // The class path a javap process would use: the one built for the run, else its default.
-    const std::string& classPath =
-        settings.classPath ? *settings.classPath : settings.defaultClassPath;
+    // The class path a javap process would use: the one built for the run, else its default,
+    // with its wildcards expanded as javap's launcher expands them.
+    const std::string classPath = ExpandClassPathWildcards(
+        settings.classPath ? *settings.classPath : settings.defaultClassPath);
     auto sources =
         std::make_unique<ClassSources>(std::move(image), classPath, HostPaths().listSeparator);
     return std::make_unique<ClassFileRunner>(std::move(sources), std::move(fallback));

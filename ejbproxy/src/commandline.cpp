@@ -105,11 +105,15 @@ std::string SummaryLine(const RunReport& report, const std::string& directory) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };
     std::string line;
+    // The files counted are the ones the list names: neither the list itself nor the
+    // error file.
     if (report.succeeded)
         line = "beanproxy: wrote " +
                count(static_cast<std::size_t>(std::count_if(
                          report.written.begin(), report.written.end(),
-                         [](const std::string& name) { return name != kErrorFileName; })),
+                         [](const std::string& name) {
+                             return name != kErrorFileName && name != kResultListFileName;
+                         })),
                      "file", "files") +
                " in " + directory + ", listed in " + kResultListFileName;
     else

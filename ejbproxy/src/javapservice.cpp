@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "kf/ejb/childchannel.h"
+#include "kf/ejb/classpathwildcards.h"
 #include "kf/ejb/hostenvironment.h"
 #include "kf/support/javaparts.h"
 
@@ -90,9 +91,11 @@ std::optional<JavapOutcome> JavapServiceRunner::AskService(const std::string& ja
                                            "JavapService"};
         // A javap process reads CLASSPATH itself when no class path is passed; in this JVM
         // its default would be the service's own jar, so the class path is always given.
+        // javap's launcher expands "folder/*" entries before javap sees them; javap's task
+        // in this JVM would take them literally.
         GeneratorSettings effective = settings_;
-        if (!effective.classPath)
-            effective.classPath = settings_.defaultClassPath;
+        effective.classPath = ExpandClassPathWildcards(
+            settings_.classPath ? *settings_.classPath : settings_.defaultClassPath);
         for (std::string& option : JavapOptions(effective))
             arguments.push_back(std::move(option));
         service_ = ChildChannel::Start(location_.javaLauncher, arguments);

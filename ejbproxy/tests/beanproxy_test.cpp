@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,7 +97,10 @@ TEST_F(BeanproxyProgram, UsageOnStandardErrorAndExitCodeOne) {
 
 TEST_F(BeanproxyProgram, SuccessfulRunThroughJdkLocation) {
     EXPECT_EQ(Run({"-CLASSPATH", "/lib", "com.acme.Account", "n_"}), 1);
-    EXPECT_EQ(stderr_, Summary("wrote 13 files in " + RunDir() + ", listed in ejbproxies.txt"));
+    // The count is the list's: the list itself is not one of the files it names.
+    EXPECT_EQ(stderr_, Summary("wrote 12 files in " + RunDir() + ", listed in ejbproxies.txt"));
+    const std::string list = test::ReadBytes(dir_.path() / "run" / "ejbproxies.txt");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 12);
     const std::set<std::string> expected = {"EJBHome.srx",
                                             "EJBObject.srx",
                                             "RemoteException.srx",

@@ -61,7 +61,14 @@ protected:
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         setenv("KF_EJB_CLASS_READER", reader.c_str(), 1);
-        auto code = RunRedirected(KF_BEANPROXY, args, "../" + run + ".out", "../" + run + ".err");
+        // env sets the locale after RunRedirected has made the child's, as a user's shell would.
+        std::vector<std::string> command = locale_;
+        command.push_back(KF_BEANPROXY);
+        command.insert(command.end(), args.begin(), args.end());
+        auto code =
+            locale_.empty()
+                ? RunRedirected(KF_BEANPROXY, args, "../" + run + ".out", "../" + run + ".err")
+                : RunRedirected("env", command, "../" + run + ".out", "../" + run + ".err");
         unsetenv("KF_EJB_CLASS_READER");
         std::filesystem::current_path(dir_.path());
         EXPECT_EQ(code, 1);
@@ -81,6 +88,7 @@ protected:
     }
 
     test::ScopedWorkingDirectory dir_;
+    std::vector<std::string> locale_; // NAME=value settings beanproxy runs with
 };
 
 TEST_F(RealJavap, ExampleBeanReachesTheCollectionClasses) {
@@ -195,6 +203,89 @@ TEST_F(RealJavap, ClassFilesGiveTheFilesJavapGives) {
          {"h_Point.srx", "h_Mode.srx", "h_Named.srx", "h_Sums.srx", "h_Thrower.srx",
           "h_Tree$Node$Leaf.srx", "h_Wild.srx", "h_Greeter.srx"})
         EXPECT_TRUE(std::filesystem::exists(tour / file)) << file;
+}
+
+// "folder/*" on the class path stands for the folder's archives, in the folder's order: every
+// runner finds the bean in them as javap does, and where two archives hold the same class
+// (a decoy Account beside the bean's) they agree on which one counts.
+TEST_F(RealJavap, AFolderOfArchivesOnTheClassPathGivesWhatJavapGives) {
+    const std::filesystem::path jdkBin = std::filesystem::path(KF_REAL_JDK) / "bin";
+    std::filesystem::create_directories("jars");
+    std::filesystem::create_directories("decoy/com/acme");
+    std::filesystem::copy_file(kEjbApi, "jars/ejb-api.jar");
+    ASSERT_EQ(RunRedirected((jdkBin / "jar").string(),
+                            {"cf", "jars/bean.jar", "-C", KF_EXAMPLE_CLASSES, "."}, "jar.out",
+                            "jar.err"),
+              0)
+        << test::ReadBytes("jar.err");
+    test::WriteBytes("decoy/com/acme/Account.java",
+                     "package com.acme; public interface Account { int decoy(); }\n");
+    ASSERT_EQ(RunRedirected((jdkBin / "javac").string(),
+                            {"-d", "decoy/classes", "decoy/com/acme/Account.java"}, "javac.out",
+                            "javac.err"),
+              0)
+        << test::ReadBytes("javac.err");
+    ASSERT_EQ(RunRedirected((jdkBin / "jar").string(),
+                            {"cf", "jars/decoy.JAR", "-C", "decoy/classes", "."}, "jar.out",
+                            "jar.err"),
+              0)
+        << test::ReadBytes("jar.err");
+
+    const std::string folder = (dir_.path() / "jars" / "*").string();
+    const std::vector<std::string> args{"-classpath", folder, "com.acme.Account", "n_"};
+    const auto perClass = Generate("process", dir_.path() / "javaponly", args);
+    EXPECT_FALSE(std::filesystem::exists(perClass / "ejbproxies.err"))
+        << test::ReadBytes(perClass / "ejbproxies.err").substr(0, 2000);
+    // The decoy counts only where the folder lists it before the bean's archive.
+    bool decoyFirst = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "jars")) {
+        if (e.path().filename() == "bean.jar")
+            break;
+        decoyFirst = decoyFirst || e.path().filename() == "decoy.JAR";
+    }
+    EXPECT_EQ(test::ReadBytes(perClass / "n_Account.srx").find("decoy") != std::string::npos,
+              decoyFirst);
+
+    ExpectSameFiles(perClass, Generate("service", KF_REAL_JDK, args));
+    ExpectSameFiles(perClass, Generate("classfile", KF_REAL_JDK, args, "", "classfile"));
+    // The CLASSPATH variable's wildcards are javap's default class path, expanded alike.
+    setenv("CLASSPATH", folder.c_str(), 1);
+    const std::vector<std::string> bare{"com.acme.Account", "n_"};
+    ExpectSameFiles(perClass, Generate("variable-service", KF_REAL_JDK, bare));
+    ExpectSameFiles(perClass, Generate("variable-classfile", KF_REAL_JDK, bare, "", "classfile"));
+    unsetenv("CLASSPATH");
+}
+
+// Names outside ASCII in a package, a field and a method generate the same files whatever the
+// caller's locale: under POSIX "C" the JVM would otherwise read and print them as "?".
+TEST_F(RealJavap, NamesOutsideAsciiGenerateUnderEveryLocale) {
+    std::filesystem::create_directories("src");
+    test::WriteBytes("src/G.java", "package u.Gr\u00f6\u00dfe;\npublic interface G { int "
+                                   "gr\u00f6\u00dfe = 1; void \u65e5\u672c(); }\n");
+    test::WriteBytes("src/GHome.java",
+                     "package u.Gr\u00f6\u00dfe;\npublic interface GHome { G create(); }\n");
+    ASSERT_EQ(RunRedirected((std::filesystem::path(KF_REAL_JDK) / "bin" / "javac").string(),
+                            {"-encoding", "UTF-8", "-d", "classes", "src/G.java", "src/GHome.java"},
+                            "javac.out", "javac.err"),
+              0)
+        << test::ReadBytes("javac.err");
+    const std::vector<std::string> args{"-classpath",
+                                        (dir_.path() / "classes").string() + ":" + kEjbApi,
+                                        "u.Gr\u00f6\u00dfe.G", "n_"};
+    locale_ = {"LC_ALL=C.UTF-8"};
+    const auto utf8 = Generate("utf8", KF_REAL_JDK, args);
+    EXPECT_FALSE(std::filesystem::exists(utf8 / "ejbproxies.err"))
+        << test::ReadBytes(utf8 / "ejbproxies.err").substr(0, 2000);
+    const std::string g = test::ReadBytes(utf8 / "n_G.srx");
+    EXPECT_NE(g.find("alias for \"\u65e5\u672c,()V\""), std::string::npos) << g;
+    EXPECT_NE(g.find("long gr\u00f6\u00dfe"), std::string::npos) << g;
+    for (const std::string locale : {"LC_ALL=C", "LANG=POSIX"}) {
+        SCOPED_TRACE(locale);
+        locale_ = {"-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG", locale};
+        ExpectSameFiles(utf8, Generate("service" + locale, KF_REAL_JDK, args));
+        ExpectSameFiles(utf8, Generate("auto" + locale, KF_REAL_JDK, args, "", "auto"));
+    }
+    locale_.clear();
 }
 
 // A jmod on the class path is a zip behind a 4-byte header whose classes lie under

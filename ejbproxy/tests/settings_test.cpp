@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "kf/ejb/classfilerunner.h"
+#include "kf/ejb/classpathwildcards.h"
 #include "kf/ejb/commandline.h"
 #include "kf/ejb/settings.h"
 #include "kf/registry/regfile.h"
+#include "testsupport.h"
 
 namespace kf::ejb {
 namespace {
@@ -62,6 +67,52 @@ TEST(GatherSettings, DefaultClassPathFollowsTheVariable) {
                   c.expected);
         EXPECT_EQ(GatherSettings("/lib", c.variable, Registry(""), kPosixPaths).defaultClassPath,
                   c.expected);
+    }
+}
+
+// "folder/*" stands for the folder's archives, as javap's launcher reads it; the order is
+// the folder's own, so the archives of one entry are compared as a set.
+TEST(ExpandClassPathWildcards, ArchivesOfAFolder) {
+    test::ScopedWorkingDirectory dir;
+    std::filesystem::create_directories("lib/sub");
+    std::filesystem::create_directories("empty");
+    for (const char* file : {"lib/a.jar", "lib/b.JAR", "lib/c.Jar", "lib/d.zip", "lib/jar",
+                             "lib/sub/e.jar", "top.jar"})
+        test::WriteBytes(file, "");
+    const std::string s(1, HostPaths().listSeparator);
+    const struct {
+        std::string classPath;
+        std::vector<std::vector<std::string>> entries; // each entry's expansion, any order
+    } cases[] = {
+        {"lib/*", {{"lib/a.jar", "lib/b.JAR"}}},
+        {"x" + s + "lib/*" + s, {{"x"}, {"lib/a.jar", "lib/b.JAR"}, {""}}},
+        {"*", {{"top.jar"}}},
+        {"./lib/*" + s + "lib/*", {{"./lib/a.jar", "./lib/b.JAR"}, {"lib/a.jar", "lib/b.JAR"}}},
+        // What is no wildcard, or stands for no archive, is passed on as it is.
+        {"empty/*" + s + "missing/*" + s + "lib*" + s + "lib/a*" + s + "lib/a.jar",
+         {{"empty/*"}, {"missing/*"}, {"lib*"}, {"lib/a*"}, {"lib/a.jar"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.classPath);
+        const std::string expanded = ExpandClassPathWildcards(c.classPath);
+        std::vector<std::string> got;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = expanded.find(s, start);
+            got.push_back(expanded.substr(start, end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        std::size_t at = 0;
+        for (auto want : c.entries) {
+            ASSERT_LE(at + want.size(), got.size()) << expanded;
+            std::vector<std::string> part(got.begin() + at, got.begin() + at + want.size());
+            std::sort(part.begin(), part.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(part, want) << expanded;
+            at += want.size();
+        }
+        EXPECT_EQ(at, got.size()) << expanded;
     }
 }
 

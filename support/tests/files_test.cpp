@@ -49,4 +49,28 @@ TEST_F(Files, MissingFilesAndFoldersFail) {
     }
 }
 
+// Such a name would reach the system cut at the NUL, naming another file.
+TEST_F(Files, ANameHoldingANulNamesNoFile) {
+    kf::support::WriteFile(dir_ / "a", "not this one");
+    const auto name = dir_ / std::string("a\0b", 3);
+    EXPECT_EQ(kf::support::ReadWholeFile(name), std::nullopt);
+    EXPECT_EQ(kf::support::WhyUnreadable(name), "its name holds a NUL");
+    EXPECT_THROW(kf::support::WriteFile(name, "x"), std::runtime_error);
+    EXPECT_EQ(kf::support::ReadFile(dir_ / "a"), "not this one");
+    try {
+        kf::support::ReadFile(name);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), (dir_ / "a").string() + "\\0b: cannot be read");
+    }
+}
+
+// A folder opens on Linux but fails on the first read, which the stream reports by throwing.
+TEST_F(Files, AFolderIsNoFileAndSaysWhy) {
+    EXPECT_EQ(kf::support::ReadWholeFile(dir_), std::nullopt);
+    EXPECT_THROW(kf::support::ReadFile(dir_), std::runtime_error);
+    EXPECT_EQ(kf::support::WhyUnreadable(dir_), "is a directory");
+    EXPECT_EQ(kf::support::WhyUnreadable(dir_ / "missing"), "does not exist");
+}
+
 } // namespace

@@ -99,7 +99,7 @@ protected:
 
 TEST_F(BeanproxyWin, RunThroughJdkLocationWithFullClassPath) {
     EXPECT_EQ(Run({"-CLASSPATH", "c:\\lib", "com.acme.Account", "n_"}), 1);
-    EXPECT_EQ(stderr_, "beanproxy: wrote 13 files in " + (root_ / "run").string() +
+    EXPECT_EQ(stderr_, "beanproxy: wrote 12 files in " + (root_ / "run").string() +
                            ", listed in ejbproxies.txt\r\n"); // stderr in text mode
     const std::set<std::string> expected = {"EJBHome.srx",
                                             "EJBObject.srx",

@@ -234,7 +234,8 @@ void Runner::Do(const Step& s, const std::string& file) {
         dialogQueue_.push_back(s);
     } else if (s.verb == "expect" || s.verb == "expect-not") {
         FlushJournal();
-        auto wanted = Utf8(a[0]);
+        // Lines hold control characters as escapes; the wanted text is read the same way.
+        auto wanted = pluginhost::EscapeControls(Utf8(a[0]));
         bool found = false;
         auto lines = lines_ ? lines_() : transcript_.Lines();
         for (const auto& l : lines)

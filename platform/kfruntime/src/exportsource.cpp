@@ -52,8 +52,12 @@ void ReadFields(LineReader& r, ClassDef& cls) {
 
 std::string ReadFile(const std::string& path) {
     auto bytes = kf::support::ReadWholeFile(path);
-    if (!bytes)
-        throw Error(path, 0, "cannot be read");
+    if (!bytes) {
+        const std::string why = kf::support::WhyUnreadable(path);
+        throw Error(path, 0,
+                    why == "is a directory" ? "is a directory, not an export source file"
+                                            : "cannot be read: " + why);
+    }
     return std::move(*bytes);
 }
 

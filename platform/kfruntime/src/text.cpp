@@ -41,4 +41,34 @@ std::u16string Widen(std::string_view text) {
     return out;
 }
 
+std::optional<BadByte> FindBadByte(std::string_view bytes) {
+    BadByte at{1, 1, 0};
+    std::u16string scratch;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        // The length the lead byte announces; the converter judges the whole sequence.
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        if (b == 0 || i + n > bytes.size() ||
+            !kf::support::Utf8ToUtf16(bytes.substr(i, n), scratch)) {
+            at.byte = b;
+            return at;
+        }
+        if (b == '\n') {
+            ++at.line;
+            at.column = 1;
+        } else {
+            ++at.column;
+        }
+        i += n;
+    }
+    return std::nullopt;
+}
+
+std::string ShowByte(unsigned char byte) {
+    if (byte == 0)
+        return "\\0";
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[byte >> 4] + digits[byte & 15];
+}
+
 } // namespace kf::rt

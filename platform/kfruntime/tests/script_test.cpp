@@ -1,7 +1,9 @@
 // kfrun scripts run in-process: output, errors with file and line, uncaught exceptions.
 #include <gtest/gtest.h>
 
+#include "kf/kfruntime/errors.h"
 #include "kf/kfruntime/module.h"
+#include "kf/kfruntime/text.h"
 #include "support.h"
 
 namespace kf::rt {
@@ -180,6 +182,40 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"UnknownField", "s_point p\np = create s_point\nprint p.z\n", "",
                    "test.kfs:3: class s_point has no variable z"}),
     [](const auto& info) { return info.param.name; });
+
+// Where a script stops being text, counted as an editor counts: lines from 1, columns in
+// characters from 1.
+TEST(ScriptText, FirstByteThatIsNoText) {
+    const struct {
+        std::string bytes;
+        std::optional<BadByte> bad;
+    } cases[] = {
+        {"print \"\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\"\n", std::nullopt},
+        {"a\nb\xc3\xa9\xff", BadByte{2, 3, 0xFF}},
+        {"\xc3\xa9\xc3", BadByte{1, 2, 0xC3}},           // cut short at the end
+        {"x\xc3(", BadByte{1, 2, 0xC3}},                 // no continuation byte
+        {"\x80", BadByte{1, 1, 0x80}},                   // continuation without a lead
+        {"\xc0\xaf", BadByte{1, 1, 0xC0}},               // overlong
+        {"\xf4\x90\x80\x80", BadByte{1, 1, 0xF4}},       // above U+10FFFF
+        {std::string("ab\ncd\0e", 7), BadByte{2, 3, 0}}, // NUL
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const auto bad = FindBadByte(c.bytes);
+        ASSERT_EQ(bad.has_value(), c.bad.has_value());
+        if (!bad)
+            continue;
+        EXPECT_EQ(bad->line, c.bad->line);
+        EXPECT_EQ(bad->column, c.bad->column);
+        EXPECT_EQ(bad->byte, c.bad->byte);
+    }
+    EXPECT_EQ(ShowByte(0xFF), "0xFF");
+    EXPECT_EQ(ShowByte(0x0A), "0x0A");
+    EXPECT_EQ(ShowByte(0), "\\0");
+    // A NUL in a message (a token of an export source) no longer ends it.
+    EXPECT_STREQ(Error("a.srx", 3, std::string("found '\0' here", 14)).what(),
+                 "a.srx:3: found '\\0' here");
+}
 
 } // namespace
 } // namespace kf::rt

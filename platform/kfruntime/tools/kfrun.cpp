@@ -55,20 +55,27 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
-// The script's bytes as UTF-8 text: a byte order mark is skipped; a directory or a UTF-16
-// file is refused with a message that says so.
+// The script's bytes as UTF-8 text: a byte order mark is skipped; a directory, a UTF-16
+// file, a byte that is no UTF-8 and a NUL are refused with a message that says so.
 std::string ReadScript(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw kf::rt::Error(path, 0, "is a directory, not a script file");
     auto read = kf::support::ReadWholeFile(path);
     if (!read)
-        throw kf::rt::Error(path, 0, "cannot be read");
+        throw kf::rt::Error(path, 0, "cannot be read: " + kf::support::WhyUnreadable(path));
     std::string bytes = std::move(*read);
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
         throw kf::rt::Error(path, 0, "is UTF-16 text and is not read: save the script as UTF-8");
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.erase(0, 3);
+    // Read as Latin-1 instead, such a byte would run as some other text without a word.
+    if (auto bad = kf::rt::FindBadByte(bytes))
+        throw kf::rt::Error(path, bad->line,
+                            "column " + std::to_string(bad->column) + ": byte " +
+                                kf::rt::ShowByte(bad->byte) +
+                                (bad->byte == 0 ? " (NUL) is no script text"
+                                                : " is not UTF-8: save the script as UTF-8"));
     return bytes;
 }
 

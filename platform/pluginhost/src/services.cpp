@@ -20,8 +20,43 @@ std::string QuoteText(std::u16string_view s) {
     return kf::support::Quote(s);
 }
 
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '\0':
+            out += "\\0";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[b >> 4];
+            out += digits[b & 15];
+        }
+        }
+    }
+    return out;
+}
+
 void Transcript::Add(const std::string& source, const std::string& text) {
-    lines_.push_back(source + ": " + text);
+    // One line each, whole: a raw NUL or line end from a text the plug-in passed on would
+    // cut the line or break it in two.
+    lines_.push_back(EscapeControls(source + ": " + text));
     if (!file_.empty()) {
         std::ofstream out(file_, std::ios::app | std::ios::binary);
         out << lines_.back() << '\n';

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "kf/pluginhost/services.h"
 
@@ -50,6 +52,30 @@ TEST(HostServices, MessagesResultListsAndCommandsAreRecorded) {
         "host: GetWorkspace -> none",
     };
     EXPECT_EQ(t.Lines(), want);
+}
+
+// A text the plug-in passes on may hold any character ("%00" in a location decodes to NUL):
+// each line stays one whole line, in memory and in the file.
+TEST(Transcript, ControlCharactersAreEscaped) {
+    Transcript t;
+    const auto file = std::filesystem::temp_directory_path() / "kf-transcript-controls.txt";
+    t.WriteTo(file);
+    HostServices host(t);
+    host.OpenLocation(std::u16string(u"kfl://?object=a\0b\x01"
+                                     u"c\x7f",
+                                     20));
+    t.Add("tool", std::string("Open call(\"x\0y\") -> line\nbreak", 30));
+    const std::vector<std::string> want = {
+        "host: OpenLocation \"kfl://?object=a\\0b\\x01c\\x7F\"",
+        "tool: Open call(\"x\\0y\") -> line\\nbreak",
+    };
+    EXPECT_EQ(t.Lines(), want);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, want[0] + "\n" + want[1] + "\n");
+    in.close();
+    std::filesystem::remove(file);
 }
 
 TEST(HostServices, TargetsOpenOnceAndMissingOnesAreReported) {

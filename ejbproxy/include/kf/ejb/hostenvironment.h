@@ -23,4 +23,8 @@ const char* JavapLineEnd();
 // functions take; elsewhere its bytes are the path. Never throws.
 std::filesystem::path PathFromHostText(std::string_view text);
 
+// The reverse: a path as the generator's own text (the ANSI code page on Windows, where a
+// character it lacks becomes '?'; the path's bytes elsewhere). Never throws.
+std::string HostTextOf(const std::filesystem::path& path);
+
 } // namespace kf::ejb

@@ -10,11 +10,22 @@ namespace kf::rt {
 class Error : public std::runtime_error {
 public:
     Error(const std::string& file, int line, const std::string& message)
-        : std::runtime_error(Where(file, line) + message), file_(file), line_(line) {}
+        : std::runtime_error(Where(file, line) + Printable(message)), file_(file), line_(line) {}
     const std::string& file() const { return file_; }
     int line() const { return line_; }
 
 private:
+    // A NUL (from a file's text) would end what() where it stands.
+    static std::string Printable(const std::string& message) {
+        std::string out;
+        for (char c : message) {
+            if (c == '\0')
+                out += "\\0";
+            else
+                out += c;
+        }
+        return out;
+    }
     static std::string Where(const std::string& file, int line) {
         if (file.empty())
             return {};

@@ -36,6 +36,8 @@ private:
 
 std::string Utf8(std::u16string_view s);
 std::string QuoteText(std::u16string_view s);
+// Control characters as escapes (\0, \r, \n, \t, \xNN), as every transcript line has them.
+std::string EscapeControls(std::string_view text);
 
 // The host's side of a scenario or fixture: values the services answer with.
 struct HostFixture {
