@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kf/easysoap/soapexception.h"
+#include "seennames.h"
 #include "treebuilder.h"
 #include "xmlchars.h"
 
@@ -263,12 +264,11 @@ private:
     bool Declare() {
         if (raw_.empty())
             return true;
+        seen_.Clear();
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name, value = raw_[k].value;
-            for (std::size_t j = 0; j < k; ++j) {
-                if (raw_[j].name == name)
-                    return false;
-            }
+            if (!seen_.Add(name))
+                return false;
             std::string_view prefix;
             const Declaration declaration = ReadDeclaration(name, value, prefix);
             if (declaration == Declaration::None)
@@ -291,6 +291,7 @@ private:
             return true;
         if (values_.size() < raw_.size())
             values_.resize(raw_.size());
+        seen_.Clear();
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name;
             if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
@@ -306,10 +307,8 @@ private:
                     return false;
                 au = *bound;
             }
-            for (const ParsedAttribute& other : attributes_) {
-                if (other.uri == au && other.local == al)
-                    return false;
-            }
+            if (!seen_.Add(au, al))
+                return false;
             std::string_view value = raw_[k].value;
             if (!raw_[k].plain) {
                 Decode(value, true, values_[k]);
@@ -337,7 +336,8 @@ private:
     void EndScope(std::size_t mark) {
         if (mark == scope_.size())
             return;
-        for (std::size_t k = mark; k < scope_.size(); ++k)
+        // The last declared first, as Xerces-C ends them: the builder finds each at its top.
+        for (std::size_t k = scope_.size(); k-- > mark;)
             Feed([&] { b_.EndPrefixMapping(scope_[k].first); });
         scope_.resize(mark);
         ++scopeChanges_;
@@ -359,6 +359,7 @@ private:
     std::vector<RawAttribute> raw_;
     std::vector<std::string> values_; // decoded attribute values, by position in the tag
     std::vector<ParsedAttribute> attributes_;
+    SeenNames seen_; // the names of the tag read so far
     std::string text_;
     std::exception_ptr refusal_;
     std::size_t scopeChanges_ = 0; // declarations made or ended so far

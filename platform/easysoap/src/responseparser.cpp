@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kf/easysoap/soapexception.h"
+#include "prolog.h"
 #include "treebuilder.h"
 #include "xmlchars.h"
 
@@ -245,11 +246,9 @@ void ShutdownXerces() {
 
 namespace {
 
-// What both parsers refuse before reading.
+// What every reader refuses before reading.
 void RefuseUpFront(std::string_view bytes) {
-    if (bytes.find("<!DOCTYPE") != std::string_view::npos) {
-        throw SOAPException("Invalid response: DOCTYPE is not allowed");
-    }
+    detail::CheckProlog(bytes);
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw SOAPException("Invalid response: empty answer");
     }

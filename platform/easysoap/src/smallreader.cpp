@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kf/easysoap/responseparser.h"
+#include "seennames.h"
 #include "treebuilder.h"
 #include "xmlchars.h"
 
@@ -138,6 +139,7 @@ struct Scratch {
     std::vector<ParsedAttribute> attributes;
     std::vector<std::pair<std::string_view, std::string_view>> scope; // prefix, URI
     std::vector<std::size_t> scopeMarks;
+    SeenNames seen; // the names of the tag read so far
     TreeBuilder::Storage tree;
 };
 
@@ -152,12 +154,11 @@ const std::string_view* Bound(const Scratch& k, std::string_view prefix) {
 // One start tag: its declarations into scope, its names resolved, its attributes checked.
 bool StartTag(Scratch& k, pugi::xml_node element) {
     k.scopeMarks.push_back(k.scope.size());
+    k.seen.Clear();
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name(), value = a.value();
-        for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute()) {
-            if (name == b.name())
-                return false;
-        }
+        if (!k.seen.Add(name))
+            return false;
         std::string_view prefix;
         const Declaration declaration = ReadDeclaration(name, value, prefix);
         if (declaration == Declaration::None)
@@ -174,6 +175,7 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
     if (!prefix.empty() && !uri)
         return false;
     Event start{Event::Start, uri ? *uri : std::string_view(), local, k.attributes.size(), 0};
+    k.seen.Clear();
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
         if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
@@ -191,10 +193,8 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
             au = *bound;
         }
         // Two names of one namespace and local name are one attribute given twice.
-        for (std::size_t i = start.attrBegin; i < k.attributes.size(); ++i) {
-            if (k.attributes[i].uri == au && k.attributes[i].local == al)
-                return false;
-        }
+        if (!k.seen.Add(au, al))
+            return false;
         k.attributes.push_back({au, al, a.value()});
     }
     start.attrCount = k.attributes.size() - start.attrBegin;
@@ -206,7 +206,8 @@ void EndTag(Scratch& k) {
     k.events.push_back({Event::End, {}, {}});
     const std::size_t mark = k.scopeMarks.back();
     k.scopeMarks.pop_back();
-    for (std::size_t i = mark; i < k.scope.size(); ++i)
+    // The last declared first, as Xerces-C ends them: the builder finds each at its top.
+    for (std::size_t i = k.scope.size(); i-- > mark;)
         k.events.push_back({Event::EndPrefix, k.scope[i].first, {}});
     k.scope.resize(mark);
 }

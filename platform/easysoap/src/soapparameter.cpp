@@ -295,6 +295,19 @@ SOAPQName& SOAPParameter::AddAttribute(const SOAPQName& name) {
     return attributes_->back().second;
 }
 
+SOAPQName& SOAPParameter::AddNewAttribute(std::string_view name, std::string_view ns) {
+    if (!attributes_)
+        attributes_ = std::make_unique<Attributes>();
+    attributes_->emplace_back(SOAPQName(name, ns), SOAPQName());
+    return attributes_->back().second;
+}
+
+void SOAPParameter::ReserveAttributes(std::size_t count) {
+    if (!attributes_)
+        attributes_ = std::make_unique<Attributes>();
+    attributes_->reserve(count);
+}
+
 const SOAPQName* SOAPParameter::GetAttribute(const SOAPQName& name) const {
     for (const auto& [n, v] : GetAttributes()) {
         if (n == name)

@@ -4,6 +4,7 @@
 
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
+#include "seennames.h"
 
 namespace kf::easysoap::detail {
 namespace {
@@ -348,13 +349,14 @@ void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attrib
         }
         if (ns.empty() && local == "href") {
             // Kept until the references are resolved.
-            p.AddAttribute(kHref).Set(value);
+            p.AddNewAttribute("href", {}).Set(value);
             ++hrefs_;
             continue;
         }
         if (local == "arrayType" && ns == kSoapEncNs)
             ReserveItems(p, value);
-        SOAPQName& slot = p.AddAttribute(SOAPQName(local, ns));
+        // The parsers refused a name given twice: each is new.
+        SOAPQName& slot = p.AddNewAttribute(local, ns);
         // Values of the form prefix:name are resolved, so xsi:type and arrayType compare by
         // namespace; other texts stay as they are.
         const std::size_t colon = value.find(':');
@@ -404,9 +406,23 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
     if (!path_.insert(content).second)
         throw SOAPException("Invalid response: circular href reference");
     if (content != &p) {
-        for (const auto& [name, value] : content->GetAttributes()) {
-            if (!(name == kHref))
-                p.AddAttribute(name) = value;
+        // The target's attributes join the element's own (one of each name), in linear time
+        // however many either holds.
+        const SOAPParameter::Attributes& added = content->GetAttributes();
+        if (!added.empty()) {
+            std::vector<const std::pair<SOAPQName, SOAPQName>*> missing;
+            SeenNames own;
+            for (const auto& [name, value] : p.GetAttributes())
+                own.Add(name.name, name.ns);
+            for (const auto& attribute : added) {
+                if (!(attribute.first == kHref) &&
+                    own.Add(attribute.first.name, attribute.first.ns))
+                    missing.push_back(&attribute);
+            }
+            if (!missing.empty())
+                p.ReserveAttributes(p.GetAttributes().size() + missing.size());
+            for (const auto* attribute : missing)
+                p.AddNewAttribute(attribute->first.name, attribute->first.ns) = attribute->second;
         }
         // The element's own children may be the target or hold other targets: they stay
         // alive, out of the tree, until the builder ends.
