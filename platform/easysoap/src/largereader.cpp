@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "attributelimit.h"
 #include "kf/easysoap/soapexception.h"
 #include "seennames.h"
 #include "treebuilder.h"
@@ -227,6 +228,8 @@ private:
                 ++i_;
             }
             raw_.push_back({name, s_.substr(from, i_ - from), plain});
+            if (raw_.size() > kMaxAttributes)
+                RefuseTooManyAttributes(); // whatever refusal the builder holds: as Xerces-C's
             ++i_;
         }
         const std::size_t mark = scope_.size();

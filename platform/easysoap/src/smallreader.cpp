@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "attributelimit.h"
 #include "kf/easysoap/responseparser.h"
 #include "seennames.h"
 #include "treebuilder.h"
@@ -155,10 +156,13 @@ const std::string_view* Bound(const Scratch& k, std::string_view prefix) {
 bool StartTag(Scratch& k, pugi::xml_node element) {
     k.scopeMarks.push_back(k.scope.size());
     k.seen.Clear();
+    std::size_t count = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name(), value = a.value();
         if (!k.seen.Add(name))
             return false;
+        if (++count > kMaxAttributes)
+            RefuseTooManyAttributes();
         std::string_view prefix;
         const Declaration declaration = ReadDeclaration(name, value, prefix);
         if (declaration == Declaration::None)
