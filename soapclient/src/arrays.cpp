@@ -9,6 +9,7 @@
 #include "kf/soap/messages.h"
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/text.h"
+#include "kf/soap/xmlcontent.h"
 
 namespace kf::soap {
 namespace {
@@ -178,7 +179,8 @@ std::optional<EncodedLayout> ReadEncodedLayout(const SOAPParameter& element, std
 
 } // namespace
 
-std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
+std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element,
+                                               std::u16string_view itemType) {
     // Items held as a block of texts are read from it, without elements made for them.
     const std::optional<EncodedLayout> layout = ReadEncodedLayout(element, element.ItemCount());
     if (!layout)
@@ -213,8 +215,10 @@ std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
         }
         DecodedItem& item = items[static_cast<std::size_t>(current)];
         item.null = child->IsNull();
-        if (!item.null)
+        if (!item.null) {
+            RequireSimpleValue(*child, itemType);
             item.text = child->GetString();
+        }
         ++current;
     }
     return items;
@@ -269,7 +273,7 @@ void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
             write({});
         return;
     }
-    const std::vector<DecodedItem> items = ReadEncodedArrayItems(c.element);
+    const std::vector<DecodedItem> items = ReadEncodedArrayItems(c.element, c.typeName);
     const rt::ArrayHandle array = TargetArray(c, row.type);
     ReserveItems(c.runtime, array, items.size());
     std::int32_t index = 1;
