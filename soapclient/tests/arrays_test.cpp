@@ -1,4 +1,5 @@
 // Arrays of scalars in both element forms, against the runtime stand-in.
+#include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/xmlcomposer.h"
 #include "kf/soap/arrays.h"
 #include "kf/soap/messages.h"
@@ -228,6 +229,28 @@ TEST_F(Arrays, SoapEncodedDecode) {
                 EXPECT_TRUE(slot.isArray);
                 EXPECT_EQ(StringItems(slot.data.handle), c.items);
             }
+        }
+    }
+}
+
+// An item that holds an element where strings are declared is refused as a structure field's
+// is, in both forms, whichever reader read the answer (items of a block are never compound).
+TEST_F(Arrays, AnItemHoldingAnElementIsRefused) {
+    const std::string answer =
+        "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\"><e:Body><m:R xmlns:m=\"urn:q\">"
+        "<r enc:arrayType=\"xsd:string[3]\"><item>a</item><item>b</item><item><y>z</y></item>"
+        "</r></m:R></e:Body></e:Envelope>";
+    const std::optional<easysoap::SOAPResponse> read[] = {easysoap::ParseSmallResponse(answer),
+                                                          easysoap::ParseLargeResponse(answer),
+                                                          easysoap::ParseStreamingResponse(answer)};
+    for (const auto& response : read) {
+        ASSERT_TRUE(response.has_value());
+        for (const ElementForm form : {ElementForm::SoapEncodedArray, ElementForm::LiteralArray}) {
+            SOAPParameter element = response->GetMethod().GetParameter("r");
+            ValueSlot slot = ArraySlot(Strings({u"old"}), rt::ValueType::String);
+            EXPECT_EQ(Failure([&] { Decode(element, slot, u"xsd:string", form); }),
+                      "Expected xsd:string for element 'item' but received a structure");
         }
     }
 }
