@@ -268,14 +268,18 @@ private:
         if (raw_.empty())
             return true;
         seen_.Clear();
+        seen_.Expect(raw_.size());
+        prefixed_ = false;
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name, value = raw_[k].value;
             if (!seen_.Add(name))
                 return false;
             std::string_view prefix;
             const Declaration declaration = ReadDeclaration(name, value, prefix);
-            if (declaration == Declaration::None)
+            if (declaration == Declaration::None) {
+                prefixed_ = prefixed_ || name.find(':') != std::string_view::npos;
                 continue;
+            }
             // Namespace names written with references or white space are left to Xerces-C.
             if (declaration == Declaration::Refused || !raw_[k].plain)
                 return false;
@@ -294,7 +298,11 @@ private:
             return true;
         if (values_.size() < raw_.size())
             values_.resize(raw_.size());
+        // Without a prefixed name, two attributes are one given twice only when their names
+        // are, which Declare refused.
         seen_.Clear();
+        if (prefixed_)
+            seen_.Expect(raw_.size());
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name;
             if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
@@ -310,7 +318,7 @@ private:
                     return false;
                 au = *bound;
             }
-            if (!seen_.Add(au, al))
+            if (prefixed_ && !seen_.Add(au, al))
                 return false;
             std::string_view value = raw_[k].value;
             if (!raw_[k].plain) {
@@ -362,7 +370,8 @@ private:
     std::vector<RawAttribute> raw_;
     std::vector<std::string> values_; // decoded attribute values, by position in the tag
     std::vector<ParsedAttribute> attributes_;
-    SeenNames seen_; // the names of the tag read so far
+    SeenNames seen_;        // the names of the tag read so far
+    bool prefixed_ = false; // whether an attribute of the tag has a prefixed name
     std::string text_;
     std::exception_ptr refusal_;
     std::size_t scopeChanges_ = 0; // declarations made or ended so far

@@ -157,6 +157,7 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
     k.scopeMarks.push_back(k.scope.size());
     k.seen.Clear();
     std::size_t count = 0;
+    bool prefixed = false; // whether an attribute has a prefixed name
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name(), value = a.value();
         if (!k.seen.Add(name))
@@ -165,8 +166,10 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
             RefuseTooManyAttributes();
         std::string_view prefix;
         const Declaration declaration = ReadDeclaration(name, value, prefix);
-        if (declaration == Declaration::None)
+        if (declaration == Declaration::None) {
+            prefixed = prefixed || name.find(':') != std::string_view::npos;
             continue;
+        }
         if (declaration == Declaration::Refused)
             return false;
         k.scope.emplace_back(prefix, value);
@@ -196,8 +199,9 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
                 return false;
             au = *bound;
         }
-        // Two names of one namespace and local name are one attribute given twice.
-        if (!k.seen.Add(au, al))
+        // Two names of one namespace and local name are one attribute given twice; without a
+        // prefixed name, only when their names are, which was refused above.
+        if (prefixed && !k.seen.Add(au, al))
             return false;
         k.attributes.push_back({au, al, a.value()});
     }

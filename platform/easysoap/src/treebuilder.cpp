@@ -27,20 +27,25 @@ std::string Trim(std::string s) {
     return s.substr(first, last - first + 1);
 }
 
-// xsi:nil or xsi:null (of either schema year) "true" or "1"; the first such attribute counts.
+// xsi:nil or xsi:null (of either schema year) "true" or "1"; of each name the first such
+// attribute counts. One pass over the attributes, which may be thousands.
 bool IsNil(const SOAPParameter& p) {
     if (p.GetAttributes().empty())
         return false;
-    for (const char* ns : {kXsiNs, kXsi1999Ns}) {
-        for (const char* name : {"nil", "null"}) {
-            for (const auto& [key, v] : p.GetAttributes()) {
-                if (key.name == name && key.ns == ns) {
-                    if (v.ns.empty() && (v.name == "true" || v.name == "1"))
-                        return true;
-                    break;
-                }
-            }
-        }
+    static constexpr std::string_view kXsi = kXsiNs, kXsi1999 = kXsi1999Ns;
+    const SOAPQName* found[4] = {}; // by year, then name
+    for (const auto& [key, v] : p.GetAttributes()) {
+        const std::string_view ns = key.ns, local = key.name;
+        const int year = ns == kXsi ? 0 : ns == kXsi1999 ? 2 : -1;
+        if (year < 0)
+            continue;
+        const int name = local == "nil" ? 0 : local == "null" ? 1 : -1;
+        if (name >= 0 && !found[year + name])
+            found[year + name] = &v;
+    }
+    for (const SOAPQName* v : found) {
+        if (v && v->ns.empty() && (v->name == "true" || v->name == "1"))
+            return true;
     }
     return false;
 }
@@ -337,6 +342,9 @@ const std::string_view* TreeBuilder::LookupPrefix(std::string_view prefix) const
 
 void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes,
                                  std::size_t count) {
+    // Room made once: an element may carry thousands.
+    if (count > 1)
+        p.ReserveAttributes(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view ns = attributes[i].uri, local = attributes[i].local;
         const std::string_view value = attributes[i].value;
@@ -349,26 +357,25 @@ void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attrib
         }
         if (ns.empty() && local == "href") {
             // Kept until the references are resolved.
-            p.AddNewAttribute("href", {}).Set(value);
+            p.AddNewAttribute("href", {}, value);
             ++hrefs_;
             continue;
         }
         if (local == "arrayType" && ns == kSoapEncNs)
             ReserveItems(p, value);
-        // The parsers refused a name given twice: each is new.
-        SOAPQName& slot = p.AddNewAttribute(local, ns);
         // Values of the form prefix:name are resolved, so xsi:type and arrayType compare by
-        // namespace; other texts stay as they are.
+        // namespace; other texts stay as they are. The parsers refused a name given twice:
+        // each is new.
         const std::size_t colon = value.find(':');
         if (colon != std::string_view::npos && colon > 0) {
             const std::string_view prefix = value.substr(0, colon);
             const std::string_view* bound = prefix == "xml" ? nullptr : LookupPrefix(prefix);
             if (bound || prefix == "xml") {
-                slot.Set(value.substr(colon + 1), bound ? *bound : kXmlNs);
+                p.AddNewAttribute(local, ns, value.substr(colon + 1), bound ? *bound : kXmlNs);
                 continue;
             }
         }
-        slot.Set(value);
+        p.AddNewAttribute(local, ns, value);
     }
 }
 
@@ -422,7 +429,8 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
             if (!missing.empty())
                 p.ReserveAttributes(p.GetAttributes().size() + missing.size());
             for (const auto* attribute : missing)
-                p.AddNewAttribute(attribute->first.name, attribute->first.ns) = attribute->second;
+                p.AddNewAttribute(attribute->first.name, attribute->first.ns,
+                                  attribute->second.name, attribute->second.ns);
         }
         // The element's own children may be the target or hold other targets: they stay
         // alive, out of the tree, until the builder ends.
