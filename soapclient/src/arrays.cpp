@@ -6,6 +6,7 @@
 
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
+#include "kf/soap/calldeadline.h"
 #include "kf/soap/messages.h"
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/text.h"
@@ -261,6 +262,7 @@ void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
         ReserveItems(c.runtime, array, static_cast<std::size_t>(layout.size));
         std::int32_t index = 1;
         const auto write = [&](std::string_view text) {
+            CheckCallDeadline(index);
             ValueSlot value;
             value.type = row.type;
             row.fromText(c.runtime, text, value);
@@ -278,6 +280,7 @@ void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
     ReserveItems(c.runtime, array, items.size());
     std::int32_t index = 1;
     for (const DecodedItem& item : items) {
+        CheckCallDeadline(index);
         ValueSlot value;
         value.type = row.type;
         if (item.null)
@@ -311,6 +314,7 @@ void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
     if (c.element.HasItemBlock()) {
         // Plain items: a text each, never nil nor compound.
         std::as_const(c.element).ForEachItemText([&](std::string_view text) {
+            CheckCallDeadline(index);
             ValueSlot item;
             item.type = row.type;
             row.fromText(c.runtime, text, item);
@@ -319,6 +323,7 @@ void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
         return;
     }
     for (auto& child : c.element.GetArray()) {
+        CheckCallDeadline(index);
         ValueSlot item;
         item.type = row.type;
         MarshalContext itemContext{*child, c.runtime, c.proxy, c.typeName, item};

@@ -85,6 +85,8 @@ private:
             return;
         try {
             event();
+        } catch (const SOAPSocketException&) {
+            throw; // the call's deadline: nothing more is read
         } catch (const SOAPException&) {
             refusal_ = std::current_exception();
         }
@@ -383,13 +385,14 @@ private:
 
 } // namespace
 
-std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes) {
+std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes,
+                                              const CallDeadline* deadline) {
     std::size_t pos = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         pos = 3; // a UTF-8 byte order mark
     if (!SkipDeclaration(bytes, pos))
         return std::nullopt;
-    TreeBuilder builder(bytes.size());
+    TreeBuilder builder(bytes.size(), nullptr, deadline);
     Scanner scanner(bytes, builder);
     if (!scanner.Document(pos))
         return std::nullopt;

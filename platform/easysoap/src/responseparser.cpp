@@ -264,11 +264,11 @@ void RefuseUpFront(std::string_view bytes) {
     }
 }
 
-SOAPResponse ParseStreaming(std::string_view bytes) {
+SOAPResponse ParseStreaming(std::string_view bytes, const CallDeadline* deadline = nullptr) {
     detail::CheckAttributeCounts(bytes);
     EnsureXercesInitialized();
     LentReader reader;
-    detail::TreeBuilder builder(bytes.size());
+    detail::TreeBuilder builder(bytes.size(), nullptr, deadline);
     XercesEvents events(builder);
     ThrowingErrors errors;
     RefuseEntities entities;
@@ -325,14 +325,14 @@ std::optional<SOAPResponse> ParseLargeResponse(std::string_view bytes) {
     return detail::ReadLargeResponse(bytes);
 }
 
-SOAPResponse ParseResponse(std::string_view bytes) {
+SOAPResponse ParseResponse(std::string_view bytes, const CallDeadline* deadline) {
     RefuseUpFront(bytes);
     std::optional<SOAPResponse> response = bytes.size() <= kSmallResponseBytes
-                                               ? detail::ReadSmallResponse(bytes)
-                                               : detail::ReadLargeResponse(bytes);
+                                               ? detail::ReadSmallResponse(bytes, deadline)
+                                               : detail::ReadLargeResponse(bytes, deadline);
     if (response)
         return std::move(*response);
-    return ParseStreaming(bytes);
+    return ParseStreaming(bytes, deadline);
 }
 
 } // namespace kf::easysoap

@@ -282,7 +282,8 @@ private:
 
 } // namespace
 
-std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes) {
+std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes,
+                                              const CallDeadline* deadline) {
     std::size_t pos = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         pos = 3; // a UTF-8 byte order mark
@@ -304,7 +305,7 @@ std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes) {
     const pugi::xml_node root = k.document.document_element();
     if (!root || !Gather(k, root))
         return std::nullopt;
-    TreeBuilder builder(bytes.size(), &k.tree);
+    TreeBuilder builder(bytes.size(), &k.tree, deadline);
     for (const Event& e : k.events) {
         switch (e.kind) {
         case Event::StartPrefix:

@@ -10,6 +10,8 @@ namespace kf::easysoap::detail {
 namespace {
 
 constexpr int kMaxDepth = 200;
+// A call's deadline is looked at once in so many elements: the clock costs more than one.
+constexpr std::size_t kDeadlineEvery = 4096;
 // Elements of the decoded tree, href copies included: room for arrays of a million
 // structures, a bound on what references can multiply.
 constexpr std::size_t kMaxNodes = 8'000'000;
@@ -59,8 +61,8 @@ std::size_t CountNodes(const SOAPParameter& p) {
 
 } // namespace
 
-TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage)
-    : bytes_(bytes), own_(storage ? nullptr : std::make_unique<Storage>()),
+TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage, const CallDeadline* deadline)
+    : bytes_(bytes), deadline_(deadline), own_(storage ? nullptr : std::make_unique<Storage>()),
       s_(storage ? *storage : *own_) {
     s_.open.clear();
     s_.prefixes.clear();
@@ -167,6 +169,8 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
         throw SOAPException("Invalid response: elements nested too deeply");
     if (++nodes_ > kMaxNodes)
         throw SOAPException("Invalid response: too many elements");
+    if (nodes_ % kDeadlineEvery == 0)
+        CheckDeadline();
     if (faultDepth_ >= 0) {
         // The fault's code, string and detail are texts of its children.
         if (depth == faultDepth_ + 1 && !faultChild_) {
@@ -394,10 +398,17 @@ void TreeBuilder::ReserveItems(SOAPParameter& p, std::string_view arrayType) con
     p.GetArray().reserve(std::min(n, bytes_ / 4));
 }
 
+void TreeBuilder::CheckDeadline() const {
+    if (deadline_ && std::chrono::steady_clock::now() >= deadline_->at)
+        throw SOAPSocketException(deadline_->message);
+}
+
 // Replaces every href="#id" by the content of the element of that id, recursively.
 void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
     if (depth > kMaxDepth)
         throw SOAPException("Invalid response: elements nested too deeply");
+    if (++resolved_ % kDeadlineEvery == 0)
+        CheckDeadline();
     const SOAPParameter* content = &p;
     if (const SOAPQName* href = p.GetAttribute(kHref)) {
         const std::string ref = href->name;
@@ -442,9 +453,12 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
             p.SetValue(content->GetString());
         } else {
             for (const auto& c : content->GetArray()) {
+                const std::size_t before = nodes_;
                 nodes_ += CountNodes(*c);
                 if (nodes_ > kMaxNodes)
                     throw SOAPException("Invalid response: too many elements");
+                if (nodes_ / kDeadlineEvery != before / kDeadlineEvery)
+                    CheckDeadline();
                 p.GetArray().push_back(std::make_unique<SOAPParameter>(*c));
             }
             p.SetIsStruct();
