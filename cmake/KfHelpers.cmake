@@ -18,6 +18,48 @@ if(KF_FUZZ AND NOT TARGET kf_fuzzers)
   add_custom_target(kf_fuzzers)
 endif()
 
+# Test programs are about half of what a lane compiles, and most of a test file's compile time
+# goes to GoogleTest's headers and to optimising and describing its large expanded test bodies.
+# So they are compiled lighter than the code they test: line tables only (-g1: enough for
+# sanitizer reports and backtraces; configure with -DKF_TEST_FULL_DEBUG=ON to step through a
+# test) and, where the build type optimises, -O1. The code under test keeps its own flags.
+option(KF_TEST_FULL_DEBUG "Compile test programs with full debug information, unoptimised" OFF)
+function(kf_test_compile_options name)
+  if(KF_TEST_FULL_DEBUG)
+    target_compile_options(${name} PRIVATE -O0 -g)
+  elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${name} PRIVATE -g1 $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+  endif()
+endfunction()
+
+# They also share one precompiled header of GoogleTest, GoogleMock and the standard headers they
+# use most, built once per build tree with the same flags (g++ checks that they agree). clang refuses a
+# precompiled header built with other flags instead of falling back, and the fuzz lane builds no
+# test programs, so clang goes without.
+function(kf_test_precompiled_header name)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  if(NOT TARGET kf_test_pch)
+    set(source "${CMAKE_BINARY_DIR}/kf_test_pch.cpp")
+    if(NOT EXISTS "${source}")
+      file(WRITE "${source}" "// Built only for the test programs' precompiled header.\nint main() { return 0; }\n")
+    endif()
+    # A program like the tests, so that it is compiled with exactly their flags (-fPIE, not a
+    # library's -fPIC): g++ refuses a precompiled header made with other code-model flags.
+    add_executable(kf_test_pch "${source}")
+    kf_warnings(kf_test_pch)
+    kf_test_compile_options(kf_test_pch)
+    target_link_libraries(kf_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(kf_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+      <functional> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
+      <string_view> <vector>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM kf_test_pch)
+endfunction()
+
 # kf_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
 # A GoogleTest executable registered with CTest (one CTest entry per executable,
 # so cross-compiled binaries run through CMAKE_CROSSCOMPILING_EMULATOR unchanged).
@@ -27,6 +69,8 @@ function(kf_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   kf_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  kf_test_compile_options(${name})
+  kf_test_precompiled_header(${name})
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()

@@ -6,6 +6,7 @@
 
 #include "kf/ejb/childchannel.h"
 #include "kf/ejb/hostenvironment.h"
+#include "kf/support/javaparts.h"
 
 namespace kf::ejb {
 namespace {
@@ -21,7 +22,13 @@ bool ParseCount(std::string_view text, std::size_t& value) {
 } // namespace
 
 std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& settings) {
-    return LocateJavapService(settings, ModuleDirectory());
+    const std::string module = ModuleDirectory();
+    if (module.empty())
+        return std::nullopt;
+    for (const auto& folder : support::JavaPartFolders(module))
+        if (auto location = LocateJavapService(settings, folder))
+            return location;
+    return std::nullopt;
 }
 
 std::optional<JavapServiceLocation> LocateJavapService(const GeneratorSettings& settings,

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (kf::ejb::AskedForInformation(arguments)) {
     case kf::ejb::InformationRequest::Usage:
-        kf::ejb::PrintUsage(stdout, programName);
+        kf::ejb::PrintHelp(stdout, programName);
         return 1;
     case kf::ejb::InformationRequest::Version:
         std::printf("beanproxy %s\n", kf::ejb::kBeanproxyVersion);

@@ -1,11 +1,14 @@
 // KF_CreateJavaVM: joins the process's Java VM or creates it with the companion jar on the
 // class path. One interface object per call; the VM outlives them all.
+#include <filesystem>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "kf/jvmhost/javavm.h"
 #include "kf/jvmhost/vmsetup.h"
+#include "kf/support/javaparts.h"
 #include "platform.h"
 
 namespace kf::jvmhost {
@@ -38,6 +41,18 @@ private:
 
 std::mutex vmMutex;
 
+// The first companion jar that exists; else the one beside this library, which the JVM's
+// class loader then reports as missing.
+std::string CompanionJar() {
+    const std::string own = OwnFolder() + DirectorySeparator();
+    for (const auto& folder : support::JavaPartFolders(own)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder + kCompanionJarName, ec))
+            return folder + kCompanionJarName;
+    }
+    return own + kCompanionJarName;
+}
+
 JavaVM* JoinOrCreate() {
     std::lock_guard lock(vmMutex);
     const auto jvm = LoadJvmLibrary();
@@ -48,7 +63,7 @@ JavaVM* JoinOrCreate() {
     if (jvm->getCreated(&vm, 1, &count) == JNI_OK && count > 0 && vm != nullptr)
         return vm;
 
-    const std::string jar = OwnFolder() + DirectorySeparator() + kCompanionJarName;
+    const std::string jar = CompanionJar();
     std::vector<std::string> texts =
         VmOptions(jar, EnvironmentVariable("CLASSPATH"), EnvironmentVariable("KF_JVM_OPTIONS"));
     std::vector<JavaVMOption> options(texts.size());

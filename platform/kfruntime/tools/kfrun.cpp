@@ -16,9 +16,42 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: kfrun [-x extension-library]... [-s export-source]... script\n";
+
+// Everything a user needs without another page; the manual page is made from it.
+constexpr const char* kHelp =
+    "Runs a script file against the in-memory script runtime.\n"
+    "\n"
+    "Options:\n"
+    "  -x extension-library  load a runtime extension (a shared library with the three\n"
+    "                        extension exports, such as soapclientext.so); repeatable\n"
+    "  -s export-source      load the classes of an export source (.srx, .srs), such as\n"
+    "                        the files beanproxy writes; repeatable, in any order\n"
+    "  -h, --help            print this text and exit\n"
+    "      --version         print the version and exit\n"
+    "\n"
+    "The script is UTF-8 text (a byte order mark is skipped); it is checked whole before\n"
+    "its first statement runs. Output of print statements goes to standard output, errors\n"
+    "to standard error, each naming the file and line.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the script ran to its end\n"
+    "  1  an uncaught script exception (its class and text are printed)\n"
+    "  2  any other error: bad arguments, an unreadable or malformed script, an extension\n"
+    "     or export source that does not load\n"
+    "\n"
+    "Environment:\n"
+    "  KF_SOAP_STALL_SECONDS\n"
+    "                        soapclientext: end a call after this many silent seconds\n"
+    "                        (1 to 300; default 300)\n"
+    "  JAVA_HOME             uddiclientext: the Java runtime it starts\n"
+    "  CLASSPATH             added to that Java VM's class path\n"
+    "  KF_JVM_OPTIONS        extra options of that Java VM\n"
+    "  KF_UDDI_LOG           a file that gets one line per failed UDDI inquiry\n";
+
 int Usage(const std::string& problem) {
-    std::cerr << "kfrun: " << problem << "\n"
-              << "usage: kfrun [-x extension-library]... [-s export-source]... script\n";
+    std::cerr << "kfrun: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -52,7 +85,10 @@ int main(int argc, char** argv) {
                                                 : " needs an export source file"));
             (arg == "-x" ? extensions : sources).push_back(argv[++i]);
         } else if (arg == "-h" || arg == "--help") {
-            std::cout << "usage: kfrun [-x extension-library]... [-s export-source]... script\n";
+            std::cout << kUsage << "\n" << kHelp;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "kfrun " KF_VERSION "\n";
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option '" + arg + "'");

@@ -20,6 +20,8 @@ inline constexpr const char* kBeanproxyVersion = "10.0";
 std::optional<RunRequest> ScanArguments(const std::vector<std::string>& arguments);
 
 void PrintUsage(std::FILE* out, const char* programName);
+// The usage followed by what the arguments, files, exit status and environment mean.
+void PrintHelp(std::FILE* out, const char* programName);
 
 // The line a console run ends with: the files written and where, or how many messages
 // ejbproxies.err holds and where it is (and why it could not be written, if so).
