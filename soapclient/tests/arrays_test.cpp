@@ -332,7 +332,9 @@ TEST(FormattedMessage, LongTextsAreCutAt2047Characters) {
     EXPECT_EQ(FormattedMessage("%s", longText.c_str()).size(), 2047u);
     EXPECT_EQ(FormattedMessage("[%d] %u", -1, 2u), "[-1] 2");
     // A two-byte character across the cut goes as a whole.
-    const std::string accents = std::string(2046, 'x') + "\xC3\xA9";
+    // Appended rather than added: GCC 12 at -O1 takes the sum for an overflow of the left side.
+    std::string accents(2046, 'x');
+    accents += "\xC3\xA9";
     EXPECT_EQ(FormattedMessage("%s", accents.c_str()), std::string(2046, 'x'));
     EXPECT_EQ(JoinedMessage("", accents), std::string(2046, 'x'));
     EXPECT_EQ(JoinedMessage("a", std::string(2044, 'x'), "\xC3\xA9"),
