@@ -837,14 +837,17 @@ void MeasureAttributes() {
     const std::string many = AttributesResponse(true), few = AttributesResponse(false);
     Check(many.size(), few.size(), "answers of the same size");
     const auto parse = [](const std::string& xml) {
-        return Best(9, [&] {
-            std::optional<es::SOAPResponse> response;
-            const double s = Seconds([&] { response = es::ParseResponse(xml); });
-            Check(response->GetMethod().GetArray().size(), 10, "parsed elements");
-            return s;
-        });
+        std::optional<es::SOAPResponse> response;
+        const double s = Seconds([&] { response = es::ParseResponse(xml); });
+        Check(response->GetMethod().GetArray().size(), 10, "parsed elements");
+        return s;
     };
-    const double manySeconds = parse(many), fewSeconds = parse(few);
+    // Alternating rounds, the best of each: a change of the machine's load meets both alike.
+    double manySeconds = 1e9, fewSeconds = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        manySeconds = std::min(manySeconds, parse(many));
+        fewSeconds = std::min(fewSeconds, parse(few));
+    }
     std::printf("answers of %.2f MB, 100,000 attributes or none:\n", double(many.size()) / 1e6);
     Figure("parsing, the values as elements", double(few.size()) / 1e6 / fewSeconds, "MB/s");
     Figure("parsing, 100,000 attributes", double(many.size()) / 1e6 / manySeconds, "MB/s");
