@@ -4,7 +4,8 @@
 //   the loopback server, with and without the connection cache;
 // - encoding and decoding of arrays of 100,000 and 1,000,000 ints, strings and structures:
 //   time per item at both sizes, decode throughput in MB/s of XML, and the peak heap while
-//   decoding against the response size (counted by the allocator below).
+//   decoding against the response size (counted by the allocator below);
+// - parsing an answer of 100,000 attributes beside one of the same size with few.
 // Prints every figure with its target; exits 1 when a target is missed.
 //
 // soap_bench <soapclientext module> [--quick] [--calls-only | --arrays-only]
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "kf/easysoap/easysoap.h"
 #include "kf/easysoap/responseparser.h"
 #include "kf/kfruntime/exportsource.h"
@@ -808,6 +810,53 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
 
 } // namespace
 
+// Ten elements of 10,000 attributes each (the most one element may carry), or, of the same
+// size, ten elements holding the same names and values as child elements (as many as fit).
+std::string AttributesResponse(bool asAttributes) {
+    std::string list, children;
+    for (std::size_t i = 0; i < 10'000; ++i) {
+        const std::string name = "a" + std::to_string(i), value = std::to_string(i * 7919 % 1000);
+        list += " " + name + "=\"" + value + "\"";
+        const std::string child = "<" + name + ">" + value + "</" + name + ">";
+        if (children.size() + child.size() <= list.size() + 1)
+            children += child;
+    }
+    children.resize(list.size() + 1, ' ');
+    std::string xml = kEnvelopeHead;
+    xml += "<m:GetResponse>";
+    for (int e = 0; e < 10; ++e)
+        xml += asAttributes ? "<r" + list + ">x</r>\n" : "<r>" + children + "</r>\n";
+    xml += "</m:GetResponse></soap:Body></soap:Envelope>";
+    return xml;
+}
+
+// Duplicate names and namespaces are checked in time proportional to a tag's attributes:
+// an answer of 100,000 attributes parses at no less than half the speed of one of the same
+// size with few (the same names and values as elements).
+void MeasureAttributes() {
+    const std::string many = AttributesResponse(true), few = AttributesResponse(false);
+    Check(many.size(), few.size(), "answers of the same size");
+    const auto parse = [](const std::string& xml) {
+        std::optional<es::SOAPResponse> response;
+        const double s = Seconds([&] { response = es::ParseResponse(xml); });
+        Check(response->GetMethod().GetArray().size(), 10, "parsed elements");
+        return s;
+    };
+    // Alternating rounds, the best of each: a change of the machine's load meets both alike.
+    double manySeconds = 1e9, fewSeconds = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        manySeconds = std::min(manySeconds, parse(many));
+        fewSeconds = std::min(fewSeconds, parse(few));
+    }
+    std::printf("answers of %.2f MB, 100,000 attributes or none:\n", double(many.size()) / 1e6);
+    Figure("parsing, the values as elements", double(few.size()) / 1e6 / fewSeconds, "MB/s");
+    Figure("parsing, 100,000 attributes", double(many.size()) / 1e6 / manySeconds, "MB/s");
+    kf::bench::Targets targets;
+    targets.Report("parsing 100,000 attributes (target: twice the time without)", manySeconds * 1e3,
+                   2 * fewSeconds * 1e3);
+    g_missed += targets.Misses();
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << "usage: soap_bench <soapclientext module> [--quick] [--calls-only | "
@@ -870,6 +919,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (arrays)
+        MeasureAttributes();
     const std::size_t small = quick ? 10'000 : 100'000, large = quick ? 100'000 : 1'000'000;
     Marshalling marshalling;
     for (Kind k : {Kind::Ints, Kind::Strings, Kind::Structs}) {

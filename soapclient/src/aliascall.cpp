@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "kf/soap/aliasscanner.h"
+#include "kf/soap/calldeadline.h"
 #include "kf/soap/marshal.h"
 #include "kf/soap/text.h"
 #include "kf/soap/xmlcontent.h"
@@ -222,6 +223,7 @@ void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
         const AliasEntry& entry = signature.entries[i];
         const auto index = static_cast<std::int32_t>(i);
         ValueSlot slot = ArgumentSlot(frame, index);
+        CheckCallDeadline(0);
         if (entry.received) {
             Decode(runtime, proxy, entry, result.GetParameter(entry.nameUtf8), slot);
         } else {
@@ -243,6 +245,7 @@ void ReadResponse(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
         slot.isArray = value->IsArray() || value->GetType() == rt::ValueType::Any;
         slot.type = value->GetType();
     }
+    CheckCallDeadline(0);
     const easysoap::SOAPParameter* element = result.FindParameter(ret.nameUtf8);
     if (!element)
         element = result.FindParameter("return");

@@ -6,9 +6,11 @@
 
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
+#include "kf/soap/calldeadline.h"
 #include "kf/soap/messages.h"
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/text.h"
+#include "kf/soap/xmlcontent.h"
 
 namespace kf::soap {
 namespace {
@@ -178,7 +180,8 @@ std::optional<EncodedLayout> ReadEncodedLayout(const SOAPParameter& element, std
 
 } // namespace
 
-std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
+std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element,
+                                               std::u16string_view itemType) {
     // Items held as a block of texts are read from it, without elements made for them.
     const std::optional<EncodedLayout> layout = ReadEncodedLayout(element, element.ItemCount());
     if (!layout)
@@ -213,8 +216,10 @@ std::vector<DecodedItem> ReadEncodedArrayItems(const SOAPParameter& element) {
         }
         DecodedItem& item = items[static_cast<std::size_t>(current)];
         item.null = child->IsNull();
-        if (!item.null)
+        if (!item.null) {
+            RequireSimpleValue(*child, itemType);
             item.text = child->GetString();
+        }
         ++current;
     }
     return items;
@@ -257,6 +262,7 @@ void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
         ReserveItems(c.runtime, array, static_cast<std::size_t>(layout.size));
         std::int32_t index = 1;
         const auto write = [&](std::string_view text) {
+            CheckCallDeadline(index);
             ValueSlot value;
             value.type = row.type;
             row.fromText(c.runtime, text, value);
@@ -269,11 +275,12 @@ void DecodeSoapArray(MarshalContext& c, const XmlTypeRow& row) {
             write({});
         return;
     }
-    const std::vector<DecodedItem> items = ReadEncodedArrayItems(c.element);
+    const std::vector<DecodedItem> items = ReadEncodedArrayItems(c.element, c.typeName);
     const rt::ArrayHandle array = TargetArray(c, row.type);
     ReserveItems(c.runtime, array, items.size());
     std::int32_t index = 1;
     for (const DecodedItem& item : items) {
+        CheckCallDeadline(index);
         ValueSlot value;
         value.type = row.type;
         if (item.null)
@@ -307,6 +314,7 @@ void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
     if (c.element.HasItemBlock()) {
         // Plain items: a text each, never nil nor compound.
         std::as_const(c.element).ForEachItemText([&](std::string_view text) {
+            CheckCallDeadline(index);
             ValueSlot item;
             item.type = row.type;
             row.fromText(c.runtime, text, item);
@@ -315,6 +323,7 @@ void DecodeLiteralArray(MarshalContext& c, const XmlTypeRow& row) {
         return;
     }
     for (auto& child : c.element.GetArray()) {
+        CheckCallDeadline(index);
         ValueSlot item;
         item.type = row.type;
         MarshalContext itemContext{*child, c.runtime, c.proxy, c.typeName, item};

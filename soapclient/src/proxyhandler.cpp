@@ -4,6 +4,7 @@
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
 #include "kf/soap/aliascall.h"
+#include "kf/soap/calldeadline.h"
 #include "kf/soap/entry.h"
 #include "kf/soap/faults.h"
 #include "kf/soap/runtimeaccess.h"
@@ -123,6 +124,7 @@ std::int32_t SoapProxyHandler::CallRemote(rt::RuntimeContext* context, rt::Objec
             response = &soap_->Execute(method);
         }
         insideExecute = false;
+        const DecodingCall decoding(soap_);
         ReadResponse(context, proxy, frame, shape.signature, *response);
     } catch (...) {
         failure = ClassifyCurrentException();

@@ -9,6 +9,7 @@
 #include "kf/easysoap/xmlcomposer.h"
 #include "kf/soap/aliasscanner.h"
 #include "kf/soap/arrays.h"
+#include "kf/soap/calldeadline.h"
 #include "kf/soap/reservedwords.h"
 #include "kf/soap/runtimeaccess.h"
 #include "kf/soap/text.h"
@@ -352,6 +353,7 @@ void DecodeStructureArray(MarshalContext& c) {
         // Structures straight from the texts of the records, without their elements.
         if (const auto fields = RecordFields(c, d, ids, cls)) {
             std::as_const(c.element).ForEachRecord([&](const std::string_view* texts) {
+                CheckCallDeadline(index);
                 const rt::ObjectHandle object = NewStructure(c.runtime, cls, c.typeName);
                 DecodeFieldTexts(c, ids, *fields, object, texts);
                 c.runtime->SetObjectArrayItem(array, &index, object);
@@ -361,6 +363,7 @@ void DecodeStructureArray(MarshalContext& c) {
         }
     }
     for (auto& child : c.element.GetArray()) {
+        CheckCallDeadline(index);
         const std::int32_t* at = &index;
         if (c.form == ElementForm::LiteralArray && child->IsNull()) {
             c.runtime->SetArrayItemNull(array, at);

@@ -1,4 +1,5 @@
 // Arrays of scalars in both element forms, against the runtime stand-in.
+#include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/xmlcomposer.h"
 #include "kf/soap/arrays.h"
 #include "kf/soap/messages.h"
@@ -232,6 +233,28 @@ TEST_F(Arrays, SoapEncodedDecode) {
     }
 }
 
+// An item that holds an element where strings are declared is refused as a structure field's
+// is, in both forms, whichever reader read the answer (items of a block are never compound).
+TEST_F(Arrays, AnItemHoldingAnElementIsRefused) {
+    const std::string answer =
+        "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\"><e:Body><m:R xmlns:m=\"urn:q\">"
+        "<r enc:arrayType=\"xsd:string[3]\"><item>a</item><item>b</item><item><y>z</y></item>"
+        "</r></m:R></e:Body></e:Envelope>";
+    const std::optional<easysoap::SOAPResponse> read[] = {easysoap::ParseSmallResponse(answer),
+                                                          easysoap::ParseLargeResponse(answer),
+                                                          easysoap::ParseStreamingResponse(answer)};
+    for (const auto& response : read) {
+        ASSERT_TRUE(response.has_value());
+        for (const ElementForm form : {ElementForm::SoapEncodedArray, ElementForm::LiteralArray}) {
+            SOAPParameter element = response->GetMethod().GetParameter("r");
+            ValueSlot slot = ArraySlot(Strings({u"old"}), rt::ValueType::String);
+            EXPECT_EQ(Failure([&] { Decode(element, slot, u"xsd:string", form); }),
+                      "Expected xsd:string for element 'item' but received a structure");
+        }
+    }
+}
+
 TEST_F(Arrays, IntegerGapsAreNotNumbers) {
     if (!FindRowByName(&rt_, proxy_, u"xsd:int"))
         GTEST_SKIP() << "no int row in this build";
@@ -309,7 +332,9 @@ TEST(FormattedMessage, LongTextsAreCutAt2047Characters) {
     EXPECT_EQ(FormattedMessage("%s", longText.c_str()).size(), 2047u);
     EXPECT_EQ(FormattedMessage("[%d] %u", -1, 2u), "[-1] 2");
     // A two-byte character across the cut goes as a whole.
-    const std::string accents = std::string(2046, 'x') + "\xC3\xA9";
+    // Appended rather than added: GCC 12 at -O1 takes the sum for an overflow of the left side.
+    std::string accents(2046, 'x');
+    accents += "\xC3\xA9";
     EXPECT_EQ(FormattedMessage("%s", accents.c_str()), std::string(2046, 'x'));
     EXPECT_EQ(JoinedMessage("", accents), std::string(2046, 'x'));
     EXPECT_EQ(JoinedMessage("a", std::string(2044, 'x'), "\xC3\xA9"),

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "attributelimit.h"
 #include "kf/easysoap/soapexception.h"
+#include "seennames.h"
 #include "treebuilder.h"
 #include "xmlchars.h"
 
@@ -83,6 +85,8 @@ private:
             return;
         try {
             event();
+        } catch (const SOAPSocketException&) {
+            throw; // the call's deadline: nothing more is read
         } catch (const SOAPException&) {
             refusal_ = std::current_exception();
         }
@@ -226,6 +230,8 @@ private:
                 ++i_;
             }
             raw_.push_back({name, s_.substr(from, i_ - from), plain});
+            if (raw_.size() > kMaxAttributes)
+                RefuseTooManyAttributes(); // whatever refusal the builder holds: as Xerces-C's
             ++i_;
         }
         const std::size_t mark = scope_.size();
@@ -263,16 +269,19 @@ private:
     bool Declare() {
         if (raw_.empty())
             return true;
+        seen_.Clear();
+        seen_.Expect(raw_.size());
+        prefixed_ = false;
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name, value = raw_[k].value;
-            for (std::size_t j = 0; j < k; ++j) {
-                if (raw_[j].name == name)
-                    return false;
-            }
+            if (!seen_.Add(name))
+                return false;
             std::string_view prefix;
             const Declaration declaration = ReadDeclaration(name, value, prefix);
-            if (declaration == Declaration::None)
+            if (declaration == Declaration::None) {
+                prefixed_ = prefixed_ || name.find(':') != std::string_view::npos;
                 continue;
+            }
             // Namespace names written with references or white space are left to Xerces-C.
             if (declaration == Declaration::Refused || !raw_[k].plain)
                 return false;
@@ -291,6 +300,11 @@ private:
             return true;
         if (values_.size() < raw_.size())
             values_.resize(raw_.size());
+        // Without a prefixed name, two attributes are one given twice only when their names
+        // are, which Declare refused.
+        seen_.Clear();
+        if (prefixed_)
+            seen_.Expect(raw_.size());
         for (std::size_t k = 0; k < raw_.size(); ++k) {
             const std::string_view name = raw_[k].name;
             if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
@@ -306,10 +320,8 @@ private:
                     return false;
                 au = *bound;
             }
-            for (const ParsedAttribute& other : attributes_) {
-                if (other.uri == au && other.local == al)
-                    return false;
-            }
+            if (prefixed_ && !seen_.Add(au, al))
+                return false;
             std::string_view value = raw_[k].value;
             if (!raw_[k].plain) {
                 Decode(value, true, values_[k]);
@@ -337,7 +349,8 @@ private:
     void EndScope(std::size_t mark) {
         if (mark == scope_.size())
             return;
-        for (std::size_t k = mark; k < scope_.size(); ++k)
+        // The last declared first, as Xerces-C ends them: the builder finds each at its top.
+        for (std::size_t k = scope_.size(); k-- > mark;)
             Feed([&] { b_.EndPrefixMapping(scope_[k].first); });
         scope_.resize(mark);
         ++scopeChanges_;
@@ -359,6 +372,8 @@ private:
     std::vector<RawAttribute> raw_;
     std::vector<std::string> values_; // decoded attribute values, by position in the tag
     std::vector<ParsedAttribute> attributes_;
+    SeenNames seen_;        // the names of the tag read so far
+    bool prefixed_ = false; // whether an attribute of the tag has a prefixed name
     std::string text_;
     std::exception_ptr refusal_;
     std::size_t scopeChanges_ = 0; // declarations made or ended so far
@@ -370,13 +385,14 @@ private:
 
 } // namespace
 
-std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes) {
+std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes,
+                                              const CallDeadline* deadline) {
     std::size_t pos = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         pos = 3; // a UTF-8 byte order mark
     if (!SkipDeclaration(bytes, pos))
         return std::nullopt;
-    TreeBuilder builder(bytes.size());
+    TreeBuilder builder(bytes.size(), nullptr, deadline);
     Scanner scanner(bytes, builder);
     if (!scanner.Document(pos))
         return std::nullopt;

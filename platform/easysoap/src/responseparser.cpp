@@ -17,10 +17,13 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "attributelimit.h"
 #include "kf/easysoap/soapexception.h"
+#include "prolog.h"
 #include "treebuilder.h"
 #include "xmlchars.h"
 
@@ -135,6 +138,14 @@ public:
     // The builder refers to the texts of a declaration until it ends: they are kept here.
     void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override {
         mappings_.emplace_back(Utf8(prefix), Utf8(uri));
+        // Xerces-C lets another prefix take the names reserved for xml and xmlns, which the
+        // rules of namespaces forbid (the in-memory readers leave such a text to this path).
+        const auto& [p, u] = mappings_.back();
+        if ((u == detail::kXmlnsNs || u == detail::kXmlNs) &&
+            !(p == "xml" && u == detail::kXmlNs)) {
+            throw SOAPException("Invalid response: the prefix '" + p +
+                                "' is bound to the reserved namespace name " + u);
+        }
         builder_.StartPrefixMapping(mappings_.back().first, mappings_.back().second);
     }
     void endPrefixMapping(const XMLCh* prefix) override {
@@ -245,20 +256,19 @@ void ShutdownXerces() {
 
 namespace {
 
-// What both parsers refuse before reading.
+// What every reader refuses before reading.
 void RefuseUpFront(std::string_view bytes) {
-    if (bytes.find("<!DOCTYPE") != std::string_view::npos) {
-        throw SOAPException("Invalid response: DOCTYPE is not allowed");
-    }
+    detail::CheckProlog(bytes);
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw SOAPException("Invalid response: empty answer");
     }
 }
 
-SOAPResponse ParseStreaming(std::string_view bytes) {
+SOAPResponse ParseStreaming(std::string_view bytes, const CallDeadline* deadline = nullptr) {
+    detail::CheckAttributeCounts(bytes);
     EnsureXercesInitialized();
     LentReader reader;
-    detail::TreeBuilder builder(bytes.size());
+    detail::TreeBuilder builder(bytes.size(), nullptr, deadline);
     XercesEvents events(builder);
     ThrowingErrors errors;
     RefuseEntities entities;
@@ -273,9 +283,23 @@ SOAPResponse ParseStreaming(std::string_view bytes) {
     try {
         reader->parse(source);
     } catch (const x::SAXParseException& e) {
+        const std::string message = Utf8(e.getMessage());
+        // Xerces-C decodes ahead of where it reads: a byte that is not UTF-8 is reported at
+        // the place the reading had reached, with the raw byte in the text. Its own place and
+        // the byte in hex instead.
+        if (message.starts_with("invalid byte ")) {
+            if (const std::optional<detail::BytePlace> at = detail::FindNonUtf8(bytes)) {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                const std::string hex = {'0', 'x', kHex[at->byte >> 4], kHex[at->byte & 0xF]};
+                throw SOAPException("Invalid response: not well-formed XML (line " +
+                                    std::to_string(at->line) + ", column " +
+                                    std::to_string(at->column) + "): the byte " + hex +
+                                    " is not UTF-8");
+            }
+        }
         throw SOAPException("Invalid response: not well-formed XML (line " +
                             std::to_string(e.getLineNumber()) + ", column " +
-                            std::to_string(e.getColumnNumber()) + "): " + Utf8(e.getMessage()));
+                            std::to_string(e.getColumnNumber()) + "): " + message);
     } catch (const x::XMLException& e) {
         throw SOAPException("Invalid response: " + Utf8(e.getMessage()));
     } catch (const x::OutOfMemoryException&) {
@@ -301,14 +325,14 @@ std::optional<SOAPResponse> ParseLargeResponse(std::string_view bytes) {
     return detail::ReadLargeResponse(bytes);
 }
 
-SOAPResponse ParseResponse(std::string_view bytes) {
+SOAPResponse ParseResponse(std::string_view bytes, const CallDeadline* deadline) {
     RefuseUpFront(bytes);
     std::optional<SOAPResponse> response = bytes.size() <= kSmallResponseBytes
-                                               ? detail::ReadSmallResponse(bytes)
-                                               : detail::ReadLargeResponse(bytes);
+                                               ? detail::ReadSmallResponse(bytes, deadline)
+                                               : detail::ReadLargeResponse(bytes, deadline);
     if (response)
         return std::move(*response);
-    return ParseStreaming(bytes);
+    return ParseStreaming(bytes, deadline);
 }
 
 } // namespace kf::easysoap

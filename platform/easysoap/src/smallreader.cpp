@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "attributelimit.h"
 #include "kf/easysoap/responseparser.h"
+#include "seennames.h"
 #include "treebuilder.h"
 #include "xmlchars.h"
 
@@ -138,6 +140,7 @@ struct Scratch {
     std::vector<ParsedAttribute> attributes;
     std::vector<std::pair<std::string_view, std::string_view>> scope; // prefix, URI
     std::vector<std::size_t> scopeMarks;
+    SeenNames seen; // the names of the tag read so far
     TreeBuilder::Storage tree;
 };
 
@@ -152,16 +155,21 @@ const std::string_view* Bound(const Scratch& k, std::string_view prefix) {
 // One start tag: its declarations into scope, its names resolved, its attributes checked.
 bool StartTag(Scratch& k, pugi::xml_node element) {
     k.scopeMarks.push_back(k.scope.size());
+    k.seen.Clear();
+    std::size_t count = 0;
+    bool prefixed = false; // whether an attribute has a prefixed name
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name(), value = a.value();
-        for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute()) {
-            if (name == b.name())
-                return false;
-        }
+        if (!k.seen.Add(name))
+            return false;
+        if (++count > kMaxAttributes)
+            RefuseTooManyAttributes();
         std::string_view prefix;
         const Declaration declaration = ReadDeclaration(name, value, prefix);
-        if (declaration == Declaration::None)
+        if (declaration == Declaration::None) {
+            prefixed = prefixed || name.find(':') != std::string_view::npos;
             continue;
+        }
         if (declaration == Declaration::Refused)
             return false;
         k.scope.emplace_back(prefix, value);
@@ -174,6 +182,7 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
     if (!prefix.empty() && !uri)
         return false;
     Event start{Event::Start, uri ? *uri : std::string_view(), local, k.attributes.size(), 0};
+    k.seen.Clear();
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
         if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
@@ -190,11 +199,10 @@ bool StartTag(Scratch& k, pugi::xml_node element) {
                 return false;
             au = *bound;
         }
-        // Two names of one namespace and local name are one attribute given twice.
-        for (std::size_t i = start.attrBegin; i < k.attributes.size(); ++i) {
-            if (k.attributes[i].uri == au && k.attributes[i].local == al)
-                return false;
-        }
+        // Two names of one namespace and local name are one attribute given twice; without a
+        // prefixed name, only when their names are, which was refused above.
+        if (prefixed && !k.seen.Add(au, al))
+            return false;
         k.attributes.push_back({au, al, a.value()});
     }
     start.attrCount = k.attributes.size() - start.attrBegin;
@@ -206,7 +214,8 @@ void EndTag(Scratch& k) {
     k.events.push_back({Event::End, {}, {}});
     const std::size_t mark = k.scopeMarks.back();
     k.scopeMarks.pop_back();
-    for (std::size_t i = mark; i < k.scope.size(); ++i)
+    // The last declared first, as Xerces-C ends them: the builder finds each at its top.
+    for (std::size_t i = k.scope.size(); i-- > mark;)
         k.events.push_back({Event::EndPrefix, k.scope[i].first, {}});
     k.scope.resize(mark);
 }
@@ -273,7 +282,8 @@ private:
 
 } // namespace
 
-std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes) {
+std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes,
+                                              const CallDeadline* deadline) {
     std::size_t pos = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         pos = 3; // a UTF-8 byte order mark
@@ -295,7 +305,7 @@ std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes) {
     const pugi::xml_node root = k.document.document_element();
     if (!root || !Gather(k, root))
         return std::nullopt;
-    TreeBuilder builder(bytes.size(), &k.tree);
+    TreeBuilder builder(bytes.size(), &k.tree, deadline);
     for (const Event& e : k.events) {
         switch (e.kind) {
         case Event::StartPrefix:

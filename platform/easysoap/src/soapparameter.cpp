@@ -1,5 +1,6 @@
 #include "kf/easysoap/soapparameter.h"
 
+#include <tuple>
 #include <utility>
 
 #include "kf/easysoap/soapexception.h"
@@ -293,6 +294,20 @@ SOAPQName& SOAPParameter::AddAttribute(const SOAPQName& name) {
     }
     attributes_->emplace_back(name, SOAPQName());
     return attributes_->back().second;
+}
+
+void SOAPParameter::AddNewAttribute(std::string_view name, std::string_view ns,
+                                    std::string_view value, std::string_view valueNs) {
+    if (!attributes_)
+        attributes_ = std::make_unique<Attributes>();
+    attributes_->emplace_back(std::piecewise_construct, std::forward_as_tuple(name, ns),
+                              std::forward_as_tuple(value, valueNs));
+}
+
+void SOAPParameter::ReserveAttributes(std::size_t count) {
+    if (!attributes_)
+        attributes_ = std::make_unique<Attributes>();
+    attributes_->reserve(count);
 }
 
 const SOAPQName* SOAPParameter::GetAttribute(const SOAPQName& name) const {

@@ -1,5 +1,6 @@
 #include "kf/easysoap/soapproxy.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "kf/easysoap/httptransport.h"
@@ -126,6 +127,7 @@ void SOAPProxy::ReadUrls() {
 
 // Posts the envelope composed in body_ and decodes the answer.
 const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
+    const auto started = std::chrono::steady_clock::now();
     // The request is kept too, so that its texts keep their storage from call to call.
     HttpRequest& request = request_;
     request.url = url_;
@@ -142,6 +144,10 @@ const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
     }
     request.soapAction = action;
     request.timeoutSeconds = timeout_;
+    deadline_.reset();
+    if (timeout_ > 0)
+        deadline_ = CallDeadline{started + std::chrono::seconds(timeout_), TimedOut(request)};
+    const CallDeadline* deadline = deadline_ ? &*deadline_ : nullptr;
     // A time-out the caller chose is the only limit; without one a silent peer still ends
     // the call.
     request.stallSeconds = timeout_ > 0 ? 0 : stall_;
@@ -187,9 +193,11 @@ const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
     if (answer.status < 200 || answer.status > 299) {
         // A fault may come with any error status (SOAP 1.1 uses 500); anything else is HTTP's.
         try {
-            response_ = ParseResponse(answer.body);
+            response_ = ParseResponse(answer.body, deadline);
         } catch (const SOAPFaultException&) {
             throw;
+        } catch (const SOAPSocketException&) {
+            throw; // time is up
         } catch (const SOAPException&) {
         }
         std::string message = "HTTP error " + std::to_string(answer.status);
@@ -198,8 +206,14 @@ const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
             message += " " + text;
         throw SOAPSocketException(message + " from " + request.url);
     }
-    response_ = ParseResponse(answer.body);
+    CheckDeadline();
+    response_ = ParseResponse(answer.body, deadline);
     return response_;
+}
+
+void SOAPProxy::CheckDeadline() const {
+    if (deadline_ && std::chrono::steady_clock::now() >= deadline_->at)
+        throw SOAPSocketException(deadline_->message);
 }
 
 SOAPProxy* InitSOAPProxy(const char* endpoint, int timeout, int style) {

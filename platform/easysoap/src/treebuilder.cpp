@@ -4,11 +4,14 @@
 
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
+#include "seennames.h"
 
 namespace kf::easysoap::detail {
 namespace {
 
 constexpr int kMaxDepth = 200;
+// A call's deadline is looked at once in so many elements: the clock costs more than one.
+constexpr std::size_t kDeadlineEvery = 4096;
 // Elements of the decoded tree, href copies included: room for arrays of a million
 // structures, a bound on what references can multiply.
 constexpr std::size_t kMaxNodes = 8'000'000;
@@ -26,20 +29,25 @@ std::string Trim(std::string s) {
     return s.substr(first, last - first + 1);
 }
 
-// xsi:nil or xsi:null (of either schema year) "true" or "1"; the first such attribute counts.
+// xsi:nil or xsi:null (of either schema year) "true" or "1"; of each name the first such
+// attribute counts. One pass over the attributes, which may be thousands.
 bool IsNil(const SOAPParameter& p) {
     if (p.GetAttributes().empty())
         return false;
-    for (const char* ns : {kXsiNs, kXsi1999Ns}) {
-        for (const char* name : {"nil", "null"}) {
-            for (const auto& [key, v] : p.GetAttributes()) {
-                if (key.name == name && key.ns == ns) {
-                    if (v.ns.empty() && (v.name == "true" || v.name == "1"))
-                        return true;
-                    break;
-                }
-            }
-        }
+    static constexpr std::string_view kXsi = kXsiNs, kXsi1999 = kXsi1999Ns;
+    const SOAPQName* found[4] = {}; // by year, then name
+    for (const auto& [key, v] : p.GetAttributes()) {
+        const std::string_view ns = key.ns, local = key.name;
+        const int year = ns == kXsi ? 0 : ns == kXsi1999 ? 2 : -1;
+        if (year < 0)
+            continue;
+        const int name = local == "nil" ? 0 : local == "null" ? 1 : -1;
+        if (name >= 0 && !found[year + name])
+            found[year + name] = &v;
+    }
+    for (const SOAPQName* v : found) {
+        if (v && v->ns.empty() && (v->name == "true" || v->name == "1"))
+            return true;
     }
     return false;
 }
@@ -53,8 +61,8 @@ std::size_t CountNodes(const SOAPParameter& p) {
 
 } // namespace
 
-TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage)
-    : bytes_(bytes), own_(storage ? nullptr : std::make_unique<Storage>()),
+TreeBuilder::TreeBuilder(std::size_t bytes, Storage* storage, const CallDeadline* deadline)
+    : bytes_(bytes), deadline_(deadline), own_(storage ? nullptr : std::make_unique<Storage>()),
       s_(storage ? *storage : *own_) {
     s_.open.clear();
     s_.prefixes.clear();
@@ -161,6 +169,8 @@ void TreeBuilder::StartBodyElement(std::string_view uri, std::string_view local,
         throw SOAPException("Invalid response: elements nested too deeply");
     if (++nodes_ > kMaxNodes)
         throw SOAPException("Invalid response: too many elements");
+    if (nodes_ % kDeadlineEvery == 0)
+        CheckDeadline();
     if (faultDepth_ >= 0) {
         // The fault's code, string and detail are texts of its children.
         if (depth == faultDepth_ + 1 && !faultChild_) {
@@ -336,6 +346,9 @@ const std::string_view* TreeBuilder::LookupPrefix(std::string_view prefix) const
 
 void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes,
                                  std::size_t count) {
+    // Room made once: an element may carry thousands.
+    if (count > 1)
+        p.ReserveAttributes(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view ns = attributes[i].uri, local = attributes[i].local;
         const std::string_view value = attributes[i].value;
@@ -348,25 +361,25 @@ void TreeBuilder::CopyAttributes(SOAPParameter& p, const ParsedAttribute* attrib
         }
         if (ns.empty() && local == "href") {
             // Kept until the references are resolved.
-            p.AddAttribute(kHref).Set(value);
+            p.AddNewAttribute("href", {}, value);
             ++hrefs_;
             continue;
         }
         if (local == "arrayType" && ns == kSoapEncNs)
             ReserveItems(p, value);
-        SOAPQName& slot = p.AddAttribute(SOAPQName(local, ns));
         // Values of the form prefix:name are resolved, so xsi:type and arrayType compare by
-        // namespace; other texts stay as they are.
+        // namespace; other texts stay as they are. The parsers refused a name given twice:
+        // each is new.
         const std::size_t colon = value.find(':');
         if (colon != std::string_view::npos && colon > 0) {
             const std::string_view prefix = value.substr(0, colon);
             const std::string_view* bound = prefix == "xml" ? nullptr : LookupPrefix(prefix);
             if (bound || prefix == "xml") {
-                slot.Set(value.substr(colon + 1), bound ? *bound : kXmlNs);
+                p.AddNewAttribute(local, ns, value.substr(colon + 1), bound ? *bound : kXmlNs);
                 continue;
             }
         }
-        slot.Set(value);
+        p.AddNewAttribute(local, ns, value);
     }
 }
 
@@ -385,10 +398,17 @@ void TreeBuilder::ReserveItems(SOAPParameter& p, std::string_view arrayType) con
     p.GetArray().reserve(std::min(n, bytes_ / 4));
 }
 
+void TreeBuilder::CheckDeadline() const {
+    if (deadline_ && std::chrono::steady_clock::now() >= deadline_->at)
+        throw SOAPSocketException(deadline_->message);
+}
+
 // Replaces every href="#id" by the content of the element of that id, recursively.
 void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
     if (depth > kMaxDepth)
         throw SOAPException("Invalid response: elements nested too deeply");
+    if (++resolved_ % kDeadlineEvery == 0)
+        CheckDeadline();
     const SOAPParameter* content = &p;
     if (const SOAPQName* href = p.GetAttribute(kHref)) {
         const std::string ref = href->name;
@@ -404,9 +424,24 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
     if (!path_.insert(content).second)
         throw SOAPException("Invalid response: circular href reference");
     if (content != &p) {
-        for (const auto& [name, value] : content->GetAttributes()) {
-            if (!(name == kHref))
-                p.AddAttribute(name) = value;
+        // The target's attributes join the element's own (one of each name), in linear time
+        // however many either holds.
+        const SOAPParameter::Attributes& added = content->GetAttributes();
+        if (!added.empty()) {
+            std::vector<const std::pair<SOAPQName, SOAPQName>*> missing;
+            SeenNames own;
+            for (const auto& [name, value] : p.GetAttributes())
+                own.Add(name.name, name.ns);
+            for (const auto& attribute : added) {
+                if (!(attribute.first == kHref) &&
+                    own.Add(attribute.first.name, attribute.first.ns))
+                    missing.push_back(&attribute);
+            }
+            if (!missing.empty())
+                p.ReserveAttributes(p.GetAttributes().size() + missing.size());
+            for (const auto* attribute : missing)
+                p.AddNewAttribute(attribute->first.name, attribute->first.ns,
+                                  attribute->second.name, attribute->second.ns);
         }
         // The element's own children may be the target or hold other targets: they stay
         // alive, out of the tree, until the builder ends.
@@ -418,9 +453,12 @@ void TreeBuilder::Resolve(SOAPParameter& p, int depth) {
             p.SetValue(content->GetString());
         } else {
             for (const auto& c : content->GetArray()) {
+                const std::size_t before = nodes_;
                 nodes_ += CountNodes(*c);
                 if (nodes_ > kMaxNodes)
                     throw SOAPException("Invalid response: too many elements");
+                if (nodes_ / kDeadlineEvery != before / kDeadlineEvery)
+                    CheckDeadline();
                 p.GetArray().push_back(std::make_unique<SOAPParameter>(*c));
             }
             p.SetIsStruct();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/soapresponse.h"
 
 namespace kf::easysoap::detail {
@@ -53,8 +54,10 @@ public:
         std::size_t lastName = 0;
     };
 
-    // storage: kept by the caller, or none for the builder's own.
-    explicit TreeBuilder(std::size_t bytes, Storage* storage = nullptr);
+    // storage: kept by the caller, or none for the builder's own. deadline: when reading must
+    // have ended (checked every so many elements), or none.
+    explicit TreeBuilder(std::size_t bytes, Storage* storage = nullptr,
+                         const CallDeadline* deadline = nullptr);
 
     // Declarations of an element are reported before its start and ended after its end; the
     // texts stay valid until then (the parser keeps them).
@@ -101,8 +104,11 @@ private:
     void CopyAttributes(SOAPParameter& p, const ParsedAttribute* attributes, std::size_t count);
     void ReserveItems(SOAPParameter& p, std::string_view arrayType) const;
     void Resolve(SOAPParameter& p, int depth);
+    // Raises the deadline's exception once it has passed.
+    void CheckDeadline() const;
 
     std::size_t bytes_;
+    const CallDeadline* deadline_;
     std::unique_ptr<Storage> own_;
     Storage& s_;
     bool inBody_ = false, bodySeen_ = false, firstSeen_ = false;
@@ -115,7 +121,7 @@ private:
     std::string recordTexts_;      // the texts of the open record's fields read so far
     std::size_t recordFields_ = 0; // and their number
     std::unordered_set<const SOAPParameter*> path_;
-    std::size_t hrefs_ = 0, nodes_ = 0;
+    std::size_t hrefs_ = 0, nodes_ = 0, resolved_ = 0;
     bool fault_ = false;
     int faultDepth_ = -1;
     bool faultSeen_[3] = {false, false, false};
@@ -131,7 +137,8 @@ namespace kf::easysoap::detail {
 // does not check as Xerces-C does (an encoding other than UTF-8, a comment, CDATA, a processing
 // instruction, a name outside ASCII, a duplicate attribute, an unbound prefix, anything not
 // well-formed, ...): the streaming path reads it then. Raises what TreeBuilder::Finish raises.
-std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes);
+std::optional<SOAPResponse> ReadSmallResponse(std::string_view bytes,
+                                              const CallDeadline* deadline = nullptr);
 // Frees what the reader keeps between answers (see ReleaseLibraryResources).
 void ReleaseSmallReader();
 
@@ -139,6 +146,7 @@ void ReleaseSmallReader();
 // text holds anything this reader does not check as Xerces-C does (what the small-answer reader
 // leaves, and end tags that do not match): the streaming path reads it then. Raises what the
 // builder raises.
-std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes);
+std::optional<SOAPResponse> ReadLargeResponse(std::string_view bytes,
+                                              const CallDeadline* deadline = nullptr);
 
 } // namespace kf::easysoap::detail

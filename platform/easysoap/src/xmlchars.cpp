@@ -36,6 +36,47 @@ bool SkipUtf8(std::string_view s, std::size_t& i) {
     return true;
 }
 
+std::optional<BytePlace> FindNonUtf8(std::string_view s) {
+    BytePlace at;
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    for (std::size_t i = 0; i < s.size(); ++i, ++at.column) {
+        const unsigned char lead = b(i);
+        if (lead < 0x80) {
+            if (lead == '\n' || (lead == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
+                ++at.line;
+                at.column = 0;
+            }
+            continue;
+        }
+        // The second byte's range depends on the lead (no overlong form, no surrogate, nothing
+        // above U+10FFFF); the others are 0x80 to 0xBF.
+        std::size_t extra = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool good = extra > 0 && i + extra < s.size();
+        for (std::size_t k = 1; good && k <= extra; ++k) {
+            const unsigned char c = b(i + k);
+            good = k == 1 ? c >= low && c <= high : c >= 0x80 && c <= 0xBF;
+        }
+        if (!good) {
+            at.byte = lead;
+            return at;
+        }
+        i += extra;
+    }
+    return std::nullopt;
+}
+
 bool SkipReference(std::string_view s, std::size_t& i, std::uint32_t* value) {
     const std::size_t semi = s.find(';', i);
     if (semi == std::string_view::npos || semi - i > 12)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ inline bool IsSpace(char c) {
 // UTF-8 (overlong forms and surrogates included) or not an XML character. i is left on its
 // last byte.
 bool SkipUtf8(std::string_view s, std::size_t& i);
+
+// Where the first byte of s that does not begin a UTF-8 sequence is: its line and column
+// (counted in characters from 1, as a reader shows them; a line ends at a line feed, a carriage
+// return or both) and the byte; nothing when s is UTF-8 throughout.
+struct BytePlace {
+    std::size_t line = 1, column = 1;
+    unsigned char byte = 0;
+};
+std::optional<BytePlace> FindNonUtf8(std::string_view s);
 
 // A reference at s[i] ('&'): one of the five predefined entities or a character reference to
 // an XML character; i is left on its ';'. value, when given, receives the character.

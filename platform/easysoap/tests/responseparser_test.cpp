@@ -129,15 +129,94 @@ TEST(ResponseParser, EmptyBodyGivesAnEmptyMethod) {
     EXPECT_THROW((void)r.GetMethod().GetParameter("x"), SOAPException);
 }
 
+// n attributes a0="0" ... on one element.
+std::string ManyAttributes(int n, const std::string& name = "a") {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += " " + name + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return s;
+}
+
+// The answer in UTF-16 (little-endian, with a byte order mark), its declaration naming that.
+std::string AsUtf16(const std::string& answer) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (answer.starts_with(declaration))
+        return Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" +
+                     answer.substr(declaration.size()));
+    return Utf16(answer);
+}
+
+// Where the first byte 0xFF of the text stands: "(line 2, column 395)".
+std::string PlaceOfFF(const std::string& text) {
+    const std::size_t at = text.find('\xFF');
+    const std::size_t lineStart = text.rfind('\n', at);
+    return "(line 2, column " + std::to_string(at - lineStart) + ")";
+}
+
 // Answers are read in memory (small ones with pugixml, larger ones in place), anything the
 // in-memory readers cannot vouch for goes to the streaming path; either way the result is the
 // streaming path's.
 TEST(ResponseParser, AllPathsGiveTheSameTreeOrTheSameRefusal) {
     const std::string answer = "<m:R xmlns:m=\"urn:q\"><r xsi:type=\"xsd:string\">a</r></m:R>";
+    const auto returning = [](const std::string& attributes, const std::string& content = "a") {
+        return Envelope("<m:R xmlns:m=\"urn:q\"><r" + attributes + ">" + content + "</r></m:R>");
+    };
+    const std::string badByte = returning("", std::string(391, 'a') + "\xFF");
+    const std::string farBadByte = returning("", std::string(69'891, 'a') + "\xFF");
     struct Case {
         std::string text;
         bool small; // read by the in-memory paths, not left to the streaming one
+        // What every path gives, where it matters: the text of <r>, or a part of the refusal
+        // ("refused: ..."); and whether the same answer in UTF-16 gives it too.
+        std::string expect = {};
+        bool utf16 = false;
     } cases[] = {
+        // Many attributes are read (and refused past the limit) alike everywhere.
+        {returning(ManyAttributes(9'000)), true, "a", true},
+        {returning(ManyAttributes(9'000) + " a17=\"x\""), false, "refused: not well-formed XML"},
+        {returning(ManyAttributes(10'001)), true,
+         "refused: an element has more than 10000 attributes", true},
+        {returning(ManyAttributes(5'000, "xmlns:p") + ManyAttributes(5'000, "p4999:b")), true, "a",
+         true},
+        // "<!DOCTYPE" that is no document type declaration.
+        {returning("", "<![CDATA[<!DOCTYPE html><p>page</p>]]>"), false,
+         "<!DOCTYPE html><p>page</p>", true},
+        {returning("", "<!-- <!DOCTYPE x> -->a"), false, "a", true},
+        {returning("", "<?pi <!DOCTYPE x>?>a"), false, "a", true},
+        {"<!-- <!DOCTYPE x> --><?pi <!DOCTYPE?>" + Envelope(answer).substr(39), false, "a", true},
+        {returning("", "&lt;!DOCTYPE html&gt;"), true, "<!DOCTYPE html>", true},
+        // A document type declaration in the prolog, in any encoding.
+        {"<?xml version=\"1.0\"?>\n<!-- x --><!DOCTYPE e [<!ENTITY x \"y\">]>" +
+             returning("", "&x;").substr(39),
+         true, "refused: DOCTYPE is not allowed", true},
+        {"<!DOCTYPE e>" + Envelope(answer).substr(39), true, "refused: DOCTYPE is not allowed",
+         true},
+        // Names reserved for xml and xmlns, and a byte order mark the declaration contradicts.
+        {returning(" xmlns:p=\"http://www.w3.org/2000/xmlns/\""), false,
+         "refused: the prefix 'p' is bound to the reserved namespace name "
+         "http://www.w3.org/2000/xmlns/",
+         true},
+        {returning(" xmlns:p=\"http://www.w3.org/XML/1998/namespace\""), false,
+         "refused: the prefix 'p' is bound to the reserved namespace name "
+         "http://www.w3.org/XML/1998/namespace",
+         true},
+        {returning(" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xml:lang=\"en\""), false,
+         "a", true},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Envelope(answer).substr(38),
+         true, "refused: a UTF-8 byte order mark before a declaration of the encoding 'UTF-16'"},
+        // An item of an array that is a structure: the same tree everywhere (its decoding refuses
+        // it).
+        {Envelope("<m:R xmlns:m=\"urn:q\"><r enc:arrayType=\"xsd:string[2]\"><item>a</item>"
+                  "<item><y>z</y></item></r></m:R>"),
+         true},
+        // A byte that is not UTF-8: its own line and column, the byte in hex.
+        {badByte, false,
+         "refused: not well-formed XML " + PlaceOfFF(badByte) + ": the byte 0xFF is not UTF-8"},
+        {farBadByte, false,
+         "refused: not well-formed XML " + PlaceOfFF(farBadByte) + ": the byte 0xFF is not UTF-8"},
+        {returning("", "\r\n\xC3\xA9\xC3"), false,
+         "refused: not well-formed XML (line 3, column 2): the byte 0xC3 is not UTF-8"},
+
         {Envelope(answer), true},
         {"\xEF\xBB\xBF" + Envelope(answer), true},
         {Envelope("<m:R xmlns:m=\"urn:q\" a=\"x&#10;y\tz\r\nw\"><r>1\r\n2&#xDF;&lt;</r>"
@@ -175,16 +254,36 @@ TEST(ResponseParser, AllPathsGiveTheSameTreeOrTheSameRefusal) {
         {"<html><!-- x --></html>", false},
         {"<!DOCTYPE x [<!ENTITY e \"e\">]>" + Envelope(answer), true},
     };
+    // What a result says: the text of <r>, or "refused: " and the refusal.
+    const auto outcome = [](const soaptest::ParseResult& r) -> std::string {
+        if (!r.response)
+            return "refused: " + r.refusal;
+        const SOAPParameter* p = r.response->GetMethod().FindParameter("r");
+        return p ? p->GetString() : "(no r)";
+    };
+    const auto matches = [](const std::string& outcome, const std::string& expect) {
+        if (!expect.starts_with("refused: "))
+            return outcome == expect;
+        return outcome.starts_with("refused: ") &&
+               outcome.find(expect.substr(9)) != std::string::npos;
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 300));
         const auto streaming = soaptest::Parse(c.text, soaptest::Path::Streaming);
         for (const auto path : {soaptest::Path::Small, soaptest::Path::Large}) {
             const auto inMemory = soaptest::Parse(c.text, path);
-            EXPECT_EQ(inMemory.has_value(), c.small) << c.text;
+            EXPECT_EQ(inMemory.has_value(), c.small);
             if (inMemory) {
                 EXPECT_TRUE(soaptest::SameResult(*inMemory, *streaming))
-                    << c.text << "\nin memory: " << inMemory->refusal
-                    << "\nstreaming: " << streaming->refusal;
+                    << "in memory: " << inMemory->refusal << "\nstreaming: " << streaming->refusal;
             }
+        }
+        if (c.expect.empty())
+            continue;
+        EXPECT_TRUE(matches(outcome(*streaming), c.expect)) << outcome(*streaming);
+        if (c.utf16) {
+            const auto utf16 = soaptest::Parse(AsUtf16(c.text), soaptest::Path::Streaming);
+            EXPECT_TRUE(matches(outcome(*utf16), c.expect)) << "UTF-16: " << outcome(*utf16);
         }
     }
 }

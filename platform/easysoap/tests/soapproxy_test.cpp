@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "kf/easysoap/easysoap.h"
 #include "loopbackserver.h"
@@ -145,6 +146,29 @@ TEST(SoapProxy, FailuresBecomeTheRightExceptions) {
         EXPECT_EQ(m.substr(0, c.expected.size()), c.expected) << c.name << ": " << m;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
     }
+}
+
+// An answer that arrives just before the time-out is up is not read past it: the time-out bounds
+// the whole call, its parsing included (and a decoder asking CheckDeadline after it).
+TEST(SoapProxy, TheTimeOutBoundsReadingTheAnswer) {
+    class LateTransport : public HttpTransport {
+    public:
+        HttpResponse Post(const HttpRequest&) override {
+            std::string items;
+            for (int i = 0; i < 1'000'000; ++i)
+                items += "<i a=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</i>";
+            std::this_thread::sleep_until(arrival);
+            return {200, "text/xml", Envelope("<m:R xmlns:m=\"urn:e\">" + items + "</m:R>")};
+        }
+        std::chrono::steady_clock::time_point arrival;
+    };
+    auto transport = std::make_unique<LateTransport>();
+    LateTransport& late = *transport;
+    SOAPProxy proxy("http://127.0.0.1:9/svc", "", 1, BindingStyle::Rpc, std::move(transport));
+    late.arrival = std::chrono::steady_clock::now() + std::chrono::milliseconds(950);
+    EXPECT_EQ(Message([&] { proxy.Execute(Echo()); }),
+              "socket: Timed out after 1 seconds waiting for http://127.0.0.1:9/svc");
+    EXPECT_THROW(proxy.CheckDeadline(), SOAPSocketException);
 }
 
 TEST(SoapProxy, RefusedConnectionAndBadEndpoints) {

@@ -40,12 +40,14 @@ void ReserveItems(rt::RuntimeContext* runtime, rt::ArrayHandle array, std::size_
 
 // The decoded item list of a received SOAP-encoded array: the declared size (from
 // "arrayType"), items placed from "offset" on and by "position"; gaps hold empty text.
-// Raises the array messages. The texts point into `element`.
+// Raises the array messages, and for an item that is a structure or an array the message of
+// a compound value where `itemType` is declared. The texts point into `element`.
 struct DecodedItem {
     std::string_view text;
     bool null = false;
 };
-std::vector<DecodedItem> ReadEncodedArrayItems(const easysoap::SOAPParameter& element);
+std::vector<DecodedItem> ReadEncodedArrayItems(const easysoap::SOAPParameter& element,
+                                               std::u16string_view itemType);
 
 // The SOAP-encoded "Array" type and "arrayType" attribute of an array of `count` items.
 void MarkEncodedArray(easysoap::SOAPParameter& element, std::string_view itemType,

@@ -4,17 +4,26 @@
 // the same texts.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "kf/easysoap/soapresponse.h"
 
 namespace kf::easysoap {
 
+// When a call must have ended, and the text of the SOAPSocketException that ends it there.
+struct CallDeadline {
+    std::chrono::steady_clock::time_point at;
+    std::string message;
+};
+
 // A fault raises SOAPFaultException; a text that is not a SOAP envelope, or holds a DOCTYPE,
-// raises SOAPException. href="#id" references are resolved.
-SOAPResponse ParseResponse(std::string_view bytes);
+// raises SOAPException. href="#id" references are resolved. With a deadline, reading an answer
+// past it raises SOAPSocketException.
+SOAPResponse ParseResponse(std::string_view bytes, const CallDeadline* deadline = nullptr);
 
 // Up to this size an answer is parsed with pugixml: Xerces-C's set-up per document costs more
 // than a whole small answer takes there, while pugixml's document of a large answer would hold

@@ -166,6 +166,13 @@ public:
 
     // The value of the attribute (added empty when absent), to be set by the caller.
     SOAPQName& AddAttribute(const SOAPQName& name);
+    // An attribute and its value, without looking for the name, which the caller knows is not
+    // there yet: a parser copying the attributes of a tag it has checked, of any number, in
+    // linear time.
+    void AddNewAttribute(std::string_view name, std::string_view ns, std::string_view value,
+                         std::string_view valueNs = {});
+    // Room for that many attributes in all.
+    void ReserveAttributes(std::size_t count);
     const SOAPQName* GetAttribute(const SOAPQName& name) const;
     // The same by local name and namespace, without making a name to look for.
     const SOAPQName* GetAttribute(std::string_view name, std::string_view ns) const;

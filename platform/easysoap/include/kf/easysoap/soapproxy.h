@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kf/easysoap/httptransport.h"
+#include "kf/easysoap/responseparser.h"
 #include "kf/easysoap/soapmethod.h"
 #include "kf/easysoap/soapresponse.h"
 #include "kf/easysoap/xmlcomposer.h"
@@ -42,6 +44,11 @@ public:
 
     BindingStyle GetBindingStyle() const { return style_; }
 
+    // The time-out bounds the whole call: sending, the answer, reading it and what the caller
+    // makes of it. Raises SOAPSocketException once the last call's time is up; nothing without
+    // a time-out.
+    void CheckDeadline() const;
+
 private:
     void ReadUrls();
     const SOAPResponse& Send(const std::optional<std::string>& action);
@@ -61,6 +68,7 @@ private:
     bool hasUser_ = false, hasPassword_ = false, hasProxyUser_ = false, hasProxyPassword_ = false;
     std::string body_;
     HttpRequest request_;
+    std::optional<CallDeadline> deadline_; // of the last call, with a time-out
 };
 
 // What the extension calls; style is the BindingStyle's number. Null only when memory runs out;
