@@ -22,13 +22,15 @@ endif()
 # goes to GoogleTest's headers and to optimising and describing its large expanded test bodies.
 # So they are compiled lighter than the code they test: line tables only (-g1: enough for
 # sanitizer reports and backtraces; configure with -DKF_TEST_FULL_DEBUG=ON to step through a
-# test) and, where the build type optimises, -O1. The code under test keeps its own flags.
+# test) and unoptimised: the time a test takes is spent in the code under test, which keeps its
+# own flags. (-O1 compiles no faster than -O0 here, and g++ 12 warns falsely about string
+# concatenations at -O1.)
 option(KF_TEST_FULL_DEBUG "Compile test programs with full debug information, unoptimised" OFF)
 function(kf_test_compile_options name)
   if(KF_TEST_FULL_DEBUG)
-    target_compile_options(${name} PRIVATE -O0 -g)
+    target_compile_options(${name} PRIVATE -g -O0)
   elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${name} PRIVATE -g1 $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+    target_compile_options(${name} PRIVATE -g1 -O0)
   endif()
 endfunction()
 
