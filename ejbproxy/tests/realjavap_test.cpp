@@ -207,35 +207,45 @@ TEST_F(RealJavap, ClassFilesGiveTheFilesJavapGives) {
 
 // "folder/*" on the class path stands for the folder's archives, in the folder's order: every
 // runner finds the bean in them as javap does, and where two archives hold the same class
-// (a decoy Account beside the bean's) they agree on which one counts.
+// (a decoy Account beside the bean's) they agree on which one counts. Each Account reaches a
+// class of its own that no archive holds, so the run ends there and the message tells which
+// Account was read; a full run would take javap once per class for minutes.
 TEST_F(RealJavap, AFolderOfArchivesOnTheClassPathGivesWhatJavapGives) {
     const std::filesystem::path jdkBin = std::filesystem::path(KF_REAL_JDK) / "bin";
     std::filesystem::create_directories("jars");
-    std::filesystem::create_directories("decoy/com/acme");
     std::filesystem::copy_file(kEjbApi, "jars/ejb-api.jar");
-    ASSERT_EQ(RunRedirected((jdkBin / "jar").string(),
-                            {"cf", "jars/bean.jar", "-C", KF_EXAMPLE_CLASSES, "."}, "jar.out",
-                            "jar.err"),
-              0)
-        << test::ReadBytes("jar.err");
-    test::WriteBytes("decoy/com/acme/Account.java",
-                     "package com.acme; public interface Account { int decoy(); }\n");
-    ASSERT_EQ(RunRedirected((jdkBin / "javac").string(),
-                            {"-d", "decoy/classes", "decoy/com/acme/Account.java"}, "javac.out",
-                            "javac.err"),
-              0)
-        << test::ReadBytes("javac.err");
-    ASSERT_EQ(RunRedirected((jdkBin / "jar").string(),
-                            {"cf", "jars/decoy.JAR", "-C", "decoy/classes", "."}, "jar.out",
-                            "jar.err"),
-              0)
-        << test::ReadBytes("jar.err");
+    // Compiles the sources "name" -> text of a folder and archives all but the missing class.
+    const auto archive = [&](const std::string& folder, const std::string& jar,
+                             const std::vector<std::pair<std::string, std::string>>& sources,
+                             const std::string& missing) {
+        std::vector<std::string> javac{"-d", folder + "/classes"};
+        std::filesystem::create_directories(folder + "/com/acme");
+        for (const auto& [name, text] : sources) {
+            test::WriteBytes(folder + "/com/acme/" + name + ".java", "package com.acme;\n" + text);
+            javac.push_back(folder + "/com/acme/" + name + ".java");
+        }
+        ASSERT_EQ(RunRedirected((jdkBin / "javac").string(), javac, "javac.out", "javac.err"), 0)
+            << test::ReadBytes("javac.err");
+        std::filesystem::remove(folder + "/classes/com/acme/" + missing + ".class");
+        ASSERT_EQ(RunRedirected((jdkBin / "jar").string(),
+                                {"cf", "jars/" + jar, "-C", folder + "/classes", "."}, "jar.out",
+                                "jar.err"),
+                  0)
+            << test::ReadBytes("jar.err");
+    };
+    archive("bean", "bean.jar",
+            {{"Account", "public interface Account { int owner(); Gone gone(); }\n"},
+             {"AccountHome", "public interface AccountHome { Account create(); }\n"},
+             {"Gone", "public interface Gone {}\n"}},
+            "Gone");
+    archive("decoy", "decoy.JAR",
+            {{"Account", "public interface Account { Vanished decoy(); }\n"},
+             {"Vanished", "public interface Vanished {}\n"}},
+            "Vanished");
 
     const std::string folder = (dir_.path() / "jars" / "*").string();
     const std::vector<std::string> args{"-classpath", folder, "com.acme.Account", "n_"};
     const auto perClass = Generate("process", dir_.path() / "javaponly", args);
-    EXPECT_FALSE(std::filesystem::exists(perClass / "ejbproxies.err"))
-        << test::ReadBytes(perClass / "ejbproxies.err").substr(0, 2000);
     // The decoy counts only where the folder lists it before the bean's archive.
     bool decoyFirst = false;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "jars")) {
@@ -243,8 +253,9 @@ TEST_F(RealJavap, AFolderOfArchivesOnTheClassPathGivesWhatJavapGives) {
             break;
         decoyFirst = decoyFirst || e.path().filename() == "decoy.JAR";
     }
-    EXPECT_EQ(test::ReadBytes(perClass / "n_Account.srx").find("decoy") != std::string::npos,
-              decoyFirst);
+    EXPECT_EQ(test::ReadBytes(perClass / "ejbproxies.err"),
+              std::string("Error: class not found: com.acme.") +
+                  (decoyFirst ? "Vanished" : "Gone") + "\r\n");
 
     ExpectSameFiles(perClass, Generate("service", KF_REAL_JDK, args));
     ExpectSameFiles(perClass, Generate("classfile", KF_REAL_JDK, args, "", "classfile"));
