@@ -1,0 +1,378 @@
+// The x64 package under Wine's Windows Installer, in a prefix of its own: what an install
+// writes, that removal restores the machine, repair, upgrade and failed installs. The tests
+// run in order and each leaves the package removed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kf/wintest/process.h"
+#include "winregistryreader.h"
+
+namespace kf::model::wintest {
+namespace {
+
+using kf::wintest::Beside;
+using kf::wintest::ReadFile;
+using kf::wintest::RunProcess;
+using kf::wintest::WinePath;
+
+std::wstring FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? WinePath(value) : std::wstring();
+}
+
+std::wstring Quoted(const std::wstring& text) {
+    return L"\"" + text + L"\"";
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text)
+        out.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+const std::wstring kPackage = FromEnvironment("KF_MSI_PACKAGE");
+const std::wstring kPrevious = FromEnvironment("KF_MSI_PREVIOUS");
+const std::wstring kFailing = FromEnvironment("KF_MSI_FAILING");
+const std::wstring kEmpty = FromEnvironment("KF_MSI_EMPTY");
+const std::wstring kGolden = FromEnvironment("KF_MSI_GOLDEN");
+
+std::wstring InstallDir() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"ProgramFiles", path, MAX_PATH);
+    return std::wstring(path, n) + L"\\Kestrelforge Extensions\\";
+}
+
+// msiexec with a verbose log beside the test program; its exit code.
+int Msiexec(const std::wstring& arguments, const std::wstring& log = Beside(L"msiexec.log")) {
+    DeleteFileW(log.c_str());
+    return RunProcess(L"msiexec.exe " + arguments + L" /qn /l*v " + Quoted(log));
+}
+
+int Install(const std::wstring& package, const std::wstring& properties = L"") {
+    return Msiexec(L"/i " + Quoted(package) + (properties.empty() ? L"" : L" " + properties));
+}
+
+int Remove(const std::wstring& package) {
+    return Msiexec(L"/x " + Quoted(package));
+}
+
+// A reg export file as "key" and "key|value line" entries (UTF-16 narrowed; continued lines
+// joined).
+std::set<std::string> RegistryEntries(const std::wstring& root) {
+    const std::wstring file = Beside(L"snapshot.reg");
+    DeleteFileW(file.c_str());
+    EXPECT_EQ(RunProcess(L"reg.exe export " + root + L" " + Quoted(file) + L" /y"), 0)
+        << Narrow(root);
+    const std::string bytes = ReadFile(file);
+    DeleteFileW(file.c_str());
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned c =
+            static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+        text.push_back(c < 128 ? static_cast<char>(c) : '?');
+    }
+    std::set<std::string> entries;
+    std::string key, pending;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.back() == '\\') {
+            line.pop_back();
+            pending += line;
+            continue;
+        }
+        line = pending + line;
+        pending.clear();
+        if (line.empty())
+            continue;
+        if (line.front() == '[') {
+            key = line;
+            entries.insert(key);
+        } else if (!key.empty()) {
+            entries.insert(key + "|" + line);
+        }
+    }
+    return entries;
+}
+
+// What an install could touch: the registry's three roots and every file of drive C.
+struct Snapshot {
+    std::set<std::string> entries;
+};
+
+Snapshot Take() {
+    Snapshot shot;
+    for (const wchar_t* root : {L"HKLM", L"HKCU", L"HKCR"})
+        for (auto& entry : RegistryEntries(root))
+            shot.entries.insert(std::move(entry));
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             L"C:\\", std::filesystem::directory_options::skip_permission_denied, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        shot.entries.insert("file|" + Narrow(it->path().wstring()));
+    }
+    return shot;
+}
+
+// Differences removal may leave, each for a reason.
+struct Allowed {
+    const char* pattern;
+    const char* reason;
+};
+const Allowed kAllowed[] = {
+    {R"(^\[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Installer.*)",
+     "Windows Installer's own bookkeeping"},
+    {R"(^\[HKEY_CURRENT_USER\\Software\\Microsoft\\Installer.*)",
+     "Windows Installer's own bookkeeping"},
+    {R"(^file\|C:\\windows\\Installer\\.*)", "Windows Installer's cache of packages"},
+    {R"(^file\|C:\\windows\\temp\\.*)", "Windows Installer's temporary files"},
+    {R"(^file\|C:\\users\\[^\\]+\\Temp\\.*)", "Windows Installer's temporary files"},
+};
+
+std::vector<std::string> Unexplained(const std::set<std::string>& only) {
+    std::vector<std::string> left;
+    for (const auto& entry : only) {
+        const bool allowed = std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](auto& a) {
+            return std::regex_search(entry, std::regex(a.pattern, std::regex::icase));
+        });
+        if (!allowed)
+            left.push_back(entry);
+    }
+    return left;
+}
+
+void ExpectSameMachine(const Snapshot& before, const Snapshot& after) {
+    std::set<std::string> gone, added;
+    std::set_difference(before.entries.begin(), before.entries.end(), after.entries.begin(),
+                        after.entries.end(), std::inserter(gone, gone.end()));
+    std::set_difference(after.entries.begin(), after.entries.end(), before.entries.begin(),
+                        before.entries.end(), std::inserter(added, added.end()));
+    const auto lost = Unexplained(gone);
+    const auto left = Unexplained(added);
+    std::string text;
+    for (const auto& e : lost)
+        text += "  gone: " + e + "\n";
+    for (const auto& e : left)
+        text += "  left: " + e + "\n";
+    EXPECT_TRUE(lost.empty() && left.empty()) << text;
+}
+
+// The plug-in's keys as the golden table shows them after registration, the user's aside.
+std::string WithoutUserKeys(const std::string& dump) {
+    std::string out;
+    bool user = false;
+    std::size_t start = 0;
+    while (start < dump.size()) {
+        std::size_t end = dump.find('\n', start);
+        end = end == std::string::npos ? dump.size() : end + 1;
+        const std::string line = dump.substr(start, end - start);
+        start = end;
+        if (line.starts_with("["))
+            user = line.starts_with("[HKCU");
+        if (!user)
+            out += line;
+    }
+    return out;
+}
+
+std::string PluginKeys() {
+    WindowsRegistryReader registry;
+    return WithoutUserKeys(testing::DumpPluginKeys(registry));
+}
+
+std::string GoldenKeys() {
+    std::string text = ReadFile(kGolden);
+    std::string module;
+    for (const char c : Narrow(InstallDir() + L"modelbridge.dll"))
+        module += c == '\\' ? std::string(2, c) : std::string(1, c);
+    for (std::size_t at; (at = text.find("%MODULE%")) != std::string::npos;)
+        text.replace(at, 8, module);
+    return WithoutUserKeys(text);
+}
+
+std::wstring ReadString(HKEY root, const wchar_t* key, const wchar_t* name) {
+    wchar_t data[1024];
+    DWORD size = sizeof data;
+    if (RegGetValueW(root, key, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, data, &size) !=
+        ERROR_SUCCESS)
+        return L"<absent>";
+    return data;
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+const wchar_t kJavaKey[] = L"SOFTWARE\\Tevron\\Kestrelforge\\10.0\\Java";
+const wchar_t kEnvironmentKey[] =
+    L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const wchar_t kClassKey[] = L"CLSID\\{7C3E0100-BB5E-4D2B-ADC1-6D353AE4F17D}\\InprocServer32";
+const wchar_t* const kFiles[] = {L"beanproxy.exe",     L"beanproxylib.dll", L"soapclientext.dll",
+                                 L"uddiclientext.dll", L"modelbridge.dll",  L"resmonitor.exe"};
+
+// Windows Installer creates keys of its own at its first install; a throw-away package
+// makes them before any snapshot.
+class WarmPrefix : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_FALSE(kPackage.empty()) << "KF_MSI_PACKAGE not set";
+        ASSERT_EQ(Install(kEmpty), 0);
+        ASSERT_EQ(Remove(kEmpty), 0);
+    }
+};
+[[maybe_unused]] const auto* const g_warm = ::testing::AddGlobalTestEnvironment(new WarmPrefix);
+
+TEST(PackageTest, InstallWritesTheRegistrationAndRemovalRestoresTheMachine) {
+    const Snapshot before = Take();
+    ASSERT_EQ(Install(kPackage), 0);
+    for (const wchar_t* file : kFiles)
+        EXPECT_TRUE(Exists(InstallDir() + file)) << Narrow(file);
+    EXPECT_EQ(PluginKeys(), GoldenKeys());
+    // The folder is on the system PATH for the IDE and deployed applications.
+    const std::wstring path = ReadString(HKEY_LOCAL_MACHINE, kEnvironmentKey, L"PATH");
+    EXPECT_TRUE(path.ends_with(L";" + InstallDir())) << Narrow(path);
+    // No Java settings unless given.
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"JDKLocation"), L"<absent>");
+
+    ASSERT_EQ(Remove(kPackage), 0);
+    EXPECT_FALSE(Exists(InstallDir()));
+    ExpectSameMachine(before, Take());
+}
+
+TEST(PackageTest, RepairRestoresADeletedFileAndValueAndASecondRepairChangesNothing) {
+    ASSERT_EQ(Install(kPackage), 0);
+    ASSERT_TRUE(DeleteFileW((InstallDir() + L"beanproxylib.dll").c_str()));
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_CLASSES_ROOT, kClassKey, nullptr), ERROR_SUCCESS);
+    // (Wine's msiexec /f answers 1605; a reinstall of everything is the same repair.)
+    const std::wstring repair = L"REINSTALL=ALL REINSTALLMODE=omus";
+    ASSERT_EQ(Install(kPackage, repair), 0);
+    EXPECT_TRUE(Exists(InstallDir() + L"beanproxylib.dll"));
+    EXPECT_EQ(ReadString(HKEY_CLASSES_ROOT, kClassKey, nullptr), InstallDir() + L"modelbridge.dll");
+    EXPECT_EQ(PluginKeys(), GoldenKeys());
+    const Snapshot once = Take();
+    ASSERT_EQ(Install(kPackage, repair), 0);
+    ExpectSameMachine(once, Take());
+    ASSERT_EQ(Remove(kPackage), 0);
+}
+
+TEST(PackageTest, AJavaSettingWrittenBeforeTheFirstInstallIsNeverTouched) {
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kJavaKey, L"JDKLocation", REG_SZ, L"C:\\theirs",
+                              sizeof L"C:\\theirs"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(Install(kPackage, L"JDKLOCATION=C:\\ours CLASSREADER=javap"), 0);
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"JDKLocation"), L"C:\\theirs");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"ClassReader"), L"javap");
+    ASSERT_EQ(Remove(kPackage), 0);
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"JDKLocation"), L"C:\\theirs");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"ClassReader"), L"<absent>");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tevron");
+}
+
+int ProductEntries() {
+    int count = 0;
+    HKEY uninstall = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0, KEY_READ,
+                      &uninstall) != ERROR_SUCCESS)
+        return 0;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD size = 256;
+        if (RegEnumKeyExW(uninstall, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        if (ReadString(uninstall, name, L"DisplayName") == L"Kestrelforge Extensions")
+            ++count;
+    }
+    RegCloseKey(uninstall);
+    return count;
+}
+
+TEST(PackageTest, UpgradeKeepsSettingsAndTheMonitorsIniAndADowngradeIsRefused) {
+    const wchar_t kUserKey[] = L"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugins\\Draftora 10";
+    ASSERT_EQ(Install(kPrevious, L"JDKLOCATION=C:\\jdk17 CLASSREADER=javap"), 0);
+    EXPECT_EQ(ProductEntries(), 1);
+    const std::wstring ini = InstallDir() + L"KFRESMON.INI";
+    std::ofstream(ini.c_str()) << "[Settings]\n";
+    const DWORD autoSync = 1;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kUserKey, L"AutoSync", REG_DWORD, &autoSync,
+                              sizeof autoSync),
+              ERROR_SUCCESS);
+
+    ASSERT_EQ(Install(kPackage), 0);
+    EXPECT_EQ(ProductEntries(), 1);
+    EXPECT_TRUE(Exists(ini));
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"JDKLocation"), L"C:\\jdk17");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"ClassReader"), L"javap");
+    DWORD value = 0, size = sizeof value;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kUserKey, L"AutoSync", RRF_RT_REG_DWORD, nullptr,
+                           &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(PluginKeys(), GoldenKeys());
+
+    const std::wstring log = Beside(L"downgrade.log");
+    EXPECT_EQ(Msiexec(L"/i " + Quoted(kPrevious), log), 1603);
+    EXPECT_NE(ReadFile(log).find("newer version"), std::string::npos);
+    EXPECT_EQ(ProductEntries(), 1);
+
+    ASSERT_EQ(Remove(kPackage), 0);
+    EXPECT_FALSE(Exists(ini));
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kJavaKey, L"JDKLocation"), L"<absent>");
+    EXPECT_EQ(ProductEntries(), 0);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tevron");
+}
+
+TEST(PackageTest, FailedInstallsRollBackAndSayWhy) {
+    // A truncated package.
+    const std::wstring truncated = Beside(L"truncated.msi");
+    {
+        const std::string bytes = ReadFile(kPackage);
+        std::ofstream(truncated.c_str(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    // The install folder's name taken by a file.
+    const std::wstring blocker = InstallDir().substr(0, InstallDir().size() - 1);
+    struct Case {
+        const char* name;
+        std::wstring package;
+        bool block;
+        int code;
+    };
+    const Case cases[] = {
+        {"truncated package", truncated, false, 1627},
+        {"folder blocked by a file", kPackage, true, 1603},
+        {"action failing after the registry writes", kFailing, false, 1603},
+    };
+    for (const Case& c : cases) {
+        if (c.block)
+            std::ofstream(blocker.c_str()) << "not a folder";
+        const Snapshot before = Take();
+        const std::wstring log = Beside(L"failed.log");
+        EXPECT_EQ(Msiexec(L"/i " + Quoted(c.package), log), c.code) << c.name;
+        EXPECT_FALSE(ReadFile(log).empty()) << c.name;
+        ExpectSameMachine(before, Take());
+        if (c.block)
+            DeleteFileW(blocker.c_str());
+    }
+    DeleteFileW(truncated.c_str());
+}
+
+} // namespace
+} // namespace kf::model::wintest
