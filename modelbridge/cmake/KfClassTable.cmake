@@ -281,7 +281,8 @@ function(_kf_typelib_fragment table out)
 
   set(_kf_keypath_given FALSE)
   _kf_wxs_row(rows HKCR "${library}" "" string "${KF_MODEL_TYPE_LIBRARY_HELPSTRING}")
-  set(pairs "0\\$(var.TypeLibPlatform)" "[#modelbridge.dll]" FLAGS 0 HELPDIR "[INSTALLDIR]")
+  set(pairs "0\\$(var.TypeLibPlatform)" "[#modelbridge.dll]" FLAGS
+    "${KF_MODEL_TYPE_LIBRARY_FLAGS}" HELPDIR "[INSTALLDIR]")
   while(pairs)
     list(POP_FRONT pairs key value)
     _kf_wxs_row(row HKCR "${library}\\${key}" "" string "${value}")

@@ -6,10 +6,13 @@
 #
 #   KF_MODEL_TYPE_LIBRARY_VERSION     the library's version(), as in the .idl
 #   KF_MODEL_TYPE_LIBRARY_HELPSTRING  its helpstring
+#   KF_MODEL_TYPE_LIBRARY_FLAGS       FLAGS as registration writes it (8: the library has a
+#                                     disk image, the module it is registered from)
 #   KF_MODEL_DUAL_INTERFACES          pairs: interface name, identifier
 
 set(KF_MODEL_TYPE_LIBRARY_VERSION "10.0")
 set(KF_MODEL_TYPE_LIBRARY_HELPSTRING "Kestrelforge Draftora Plugin Type Library")
+set(KF_MODEL_TYPE_LIBRARY_FLAGS 8)
 set(KF_MODEL_DUAL_INTERFACES
   _IShellCallBack         9A3FA824-7573-4086-B8AB-2BF2C26FAB2A
   _IShellStatusBar        280100B7-016F-4AB8-B91E-36A73A055751
