@@ -331,6 +331,49 @@ int ProductEntries() {
     return count;
 }
 
+// The type library's keys and two of its interfaces in both views, the module's path and folder
+// written as <MODULE> and <DIR> (regsvr32 writes the folder without its trailing backslash).
+std::string TypeLibraryKeys(const std::wstring& module) {
+    WindowsRegistryReader registry;
+    std::string text;
+    for (const char16_t* key : {u"TypeLib\\{D2241128-8412-44CB-B581-BF2873DF9997}",
+                                u"Interface\\{9A3FA824-7573-4086-B8AB-2BF2C26FAB2A}",
+                                u"Interface\\{B0E6E210-FB42-4B47-9B4C-C5E9B0198E2E}",
+                                u"Wow6432Node\\Interface\\{9A3FA824-7573-4086-B8AB-2BF2C26FAB2A}",
+                                u"Wow6432Node\\Interface\\{B0E6E210-FB42-4B47-9B4C-C5E9B0198E2E}"})
+        text += testing::DumpTree(registry, RegistryRoot::ClassesRoot, key);
+    const auto doubled = [](const std::wstring& path) {
+        std::string out;
+        for (const char c : Narrow(path))
+            out += c == '\\' ? std::string(2, c) : std::string(1, c);
+        return out;
+    };
+    const std::wstring folder = module.substr(0, module.find_last_of(L'\\'));
+    for (const auto& [from, to] : {std::pair{doubled(module), std::string("<MODULE>")},
+                                   std::pair{doubled(folder + L"\\"), std::string("<DIR>")},
+                                   std::pair{doubled(folder), std::string("<DIR>")}})
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(PackageTest, TakesOverARegistrationFromAnotherFolderAndWritesWhatRegistrationWrites) {
+    const std::wstring built = Beside(L"modelbridge.dll");
+    ASSERT_EQ(RunProcess(L"regsvr32.exe /s " + Quoted(built)), 0);
+    const std::string registered = TypeLibraryKeys(built);
+    ASSERT_NE(registered.find("<MODULE>"), std::string::npos) << registered;
+
+    ASSERT_EQ(Install(kPackage), 0);
+    EXPECT_EQ(TypeLibraryKeys(InstallDir() + L"modelbridge.dll"), registered);
+    EXPECT_EQ(PluginKeys(), GoldenKeys());
+    ASSERT_EQ(Remove(kPackage), 0);
+    // The keys were the package's: removal takes them, and the type library's with them.
+    WindowsRegistryReader registry;
+    EXPECT_EQ(WithoutUserKeys(testing::DumpPluginKeys(registry)), "");
+    EXPECT_EQ(TypeLibraryKeys(built), "");
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tevron");
+}
+
 // (The refusal of a downgrade is the package's launch condition, checked in its tables: Wine's
 // search for related products does not find the newer version, so it cannot be seen here.)
 TEST(PackageTest, UpgradeKeepsSettingsAndTheMonitorsIni) {
