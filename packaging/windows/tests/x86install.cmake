@@ -46,7 +46,13 @@ function(snapshot out)
   string(REPLACE "[" "<" files "${files}")
   string(REPLACE "]" ">" files "${files}")
   list(APPEND entries ${files})
-  list(FILTER entries EXCLUDE REGEX "Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer|Software\\\\Microsoft\\\\Installer|^windows/Installer/|^windows/temp/|^users/[^/]+/Temp/")
+  # What removal may leave, each for a reason: Windows Installer's own bookkeeping and caches;
+  # the PATH value (Wine's removal of the appended folder leaves its separator; the folder is
+  # checked gone), whose hex lines continue on lines of their own; parent keys Wine's removal
+  # takes when left empty, even older ones; Wine's display driver noting there is no display.
+  list(FILTER entries EXCLUDE REGEX "Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer|Software\\\\Microsoft\\\\Installer|Classes\\\\Installer\\\\|^<HKEY_CLASSES_ROOT\\\\Installer\\\\|^windows/Installer/|^windows/temp/|^users/[^/]+/Temp/")
+  list(FILTER entries EXCLUDE REGEX "^\"PATH\"=|^  |Wow6432Node(\\\\Classes)?\\\\Interface>$|Control\\\\Video\\\\|^\"DriverError\"=")
+  list(FILTER entries EXCLUDE REGEX "^users/[^/]+/(Desktop|Documents|Downloads|Music|Pictures|Videos)(/|$)|/Templates(/|$)")
   list(SORT entries)
   set(${out} "${entries}" PARENT_SCOPE)
 endfunction()
@@ -85,6 +91,12 @@ endif()
 msiexec(rc /x "${PACKAGE}")
 if(NOT rc EQUAL 0)
   string(APPEND failures "removal: exit code ${rc}\n")
+endif()
+execute_process(COMMAND "${WINE_RUN}" "--prefix=${PREFIX}" reg.exe query
+  "HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment" /v PATH
+  OUTPUT_VARIABLE path ERROR_QUIET)
+if(path MATCHES "Kestrelforge Extensions")
+  string(APPEND failures "removal left the folder on the PATH: ${path}\n")
 endif()
 snapshot(after)
 if(NOT before STREQUAL after)
