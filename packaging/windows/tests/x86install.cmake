@@ -51,7 +51,7 @@ function(snapshot out)
   # checked gone), whose hex lines continue on lines of their own; parent keys Wine's removal
   # takes when left empty, even older ones; Wine's display driver noting there is no display.
   list(FILTER entries EXCLUDE REGEX "Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer|Software\\\\Microsoft\\\\Installer|Classes\\\\Installer\\\\|^<HKEY_CLASSES_ROOT\\\\Installer\\\\|^windows/Installer/|^windows/temp/|^users/[^/]+/Temp/")
-  list(FILTER entries EXCLUDE REGEX "^\"PATH\"=|^  |Wow6432Node(\\\\Classes)?\\\\Interface>$|Control\\\\Video\\\\|^\"DriverError\"=")
+  list(FILTER entries EXCLUDE REGEX "^\"PATH\"=|^  |Wow6432Node(\\\\Classes)?\\\\[A-Za-z]+>$|^$|Control\\\\Video\\\\|^\"DriverError\"=")
   list(FILTER entries EXCLUDE REGEX "^users/[^/]+/(Desktop|Documents|Downloads|Music|Pictures|Videos)(/|$)|/Templates(/|$)")
   list(SORT entries)
   set(${out} "${entries}" PARENT_SCOPE)
