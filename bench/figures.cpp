@@ -25,4 +25,12 @@ void Targets::Report(const std::string& what, double milliseconds, double target
                 targetMilliseconds, met ? "" : "  MISSED");
 }
 
+void Targets::ReportValue(const std::string& what, double value, double target, const char* unit) {
+    const bool met = value <= target;
+    if (!met)
+        ++misses_;
+    std::printf("  %-58s %8.2f %s (target <= %.0f %s)%s\n", what.c_str(), value, unit, target, unit,
+                met ? "" : "  MISSED");
+}
+
 } // namespace kf::bench

@@ -16,6 +16,8 @@ class Targets {
 public:
     // Prints "  <what>  <value> ms (target <= <target> ms)", marked MISSED above the target.
     void Report(const std::string& what, double milliseconds, double targetMilliseconds);
+    // The same for a figure of another unit ("MB", ...).
+    void ReportValue(const std::string& what, double value, double target, const char* unit);
     int Misses() const { return misses_; }
 
 private:

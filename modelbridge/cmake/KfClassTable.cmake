@@ -4,10 +4,14 @@
 #   <out>/include/kf/model/classtable.inc  the C++ rows of kClassTable and the identifiers
 #   <out>/rgs/<class>.rgs                  each class's registration script
 #   <out>/rgs/registrationscripts.rc       the REGISTRY resource lines, 10000 + position
+#   <out>/rgs/classtable.wxs               the scripts' keys and values as installer rows
+#   <out>/rgs/typelib.wxs                  the rows type library registration writes, from
+#                                          server/typelibtable.cmake
 # Files whose text is unchanged are not rewritten, so a new configure rebuilds nothing.
 #
 # kf_model_generate_classes(<table file> <out>) sets KF_MODEL_CLASSES_INCLUDE (the include
-# folder), KF_MODEL_SCRIPTS_DIR and KF_MODEL_SCRIPTS (the scripts and the resource lines).
+# folder), KF_MODEL_SCRIPTS_DIR and KF_MODEL_SCRIPTS (the scripts and the resource lines) and
+# KF_MODEL_FRAGMENTS (the installer's row fragments).
 
 set(_kf_model_kinds Service Callback EditorFactory DockableFactory EditorControl ViewControl)
 
@@ -151,6 +155,181 @@ function(_kf_rgs_script out name)
   set(${out} "${script}" PARENT_SCOPE)
 endfunction()
 
+# Text as an XML attribute value.
+function(_kf_xml_attribute out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# One RegistryValue element on a line of its own (the Linux row test reads them line by line).
+function(_kf_wxs_row out root key name type value)
+  foreach(field key name value)
+    _kf_xml_attribute(${field} "${${field}}")
+  endforeach()
+  set(row "        <RegistryValue Root=\"${root}\" Key=\"${key}\"")
+  if(NOT name STREQUAL "")
+    string(APPEND row " Name=\"${name}\"")
+  endif()
+  string(APPEND row " Type=\"${type}\" Value=\"${value}\"")
+  if(NOT _kf_keypath_given)
+    string(APPEND row " KeyPath=\"yes\"")
+    set(_kf_keypath_given TRUE PARENT_SCOPE)
+  endif()
+  set(${out} "${row}/>\n" PARENT_SCOPE)
+endfunction()
+
+# A script's name token: quoted or bare.
+function(_kf_rgs_unquote out token)
+  if(token MATCHES "^'(.*)'$")
+    set(token "${CMAKE_MATCH_1}")
+  endif()
+  set(${out} "${token}" PARENT_SCOPE)
+endfunction()
+
+# The rows a registration script writes, as an installer writes them: each key's default
+# value and values; a ForceRemove key also gets a "*" row, so that removal takes it whole;
+# NoRemove keys get none. HKCU is left out: a per-machine package reaches only the
+# installing user's hive, and would write it again at each repair. %MODULE% becomes the
+# installed plug-in's path.
+function(_kf_wxs_script_rows out script)
+  set(rows "")
+  set(stack "")
+  set(last "")
+  string(REPLACE "\n" ";" lines "${script}")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    string(REPLACE "%MODULE%" "[#modelbridge.dll]" line "${line}")
+    if(line STREQUAL "")
+      continue()
+    elseif(line STREQUAL "{")
+      list(APPEND stack "${last}")
+      continue()
+    elseif(line STREQUAL "}")
+      list(POP_BACK stack)
+      continue()
+    endif()
+    list(LENGTH stack depth)
+    if(depth EQUAL 0)
+      set(last "${line}")
+      continue()
+    endif()
+    list(GET stack 0 root)
+    set(path "${stack}")
+    list(POP_FRONT path)
+    list(JOIN path "\\" key)
+    if(line MATCHES "^val ('[^']*'|[^ ]+) = (s '(.*)'|d ([0-9]+))$")
+      set(quoted "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_3}")
+      set(number "${CMAKE_MATCH_4}")
+      _kf_rgs_unquote(name "${quoted}")
+      if(number STREQUAL "")
+        set(type string)
+        set(value "${text}")
+      else()
+        set(type integer)
+        set(value "${number}")
+      endif()
+      if(NOT root STREQUAL "HKCU")
+        _kf_wxs_row(row ${root} "${key}" "${name}" ${type} "${value}")
+        string(APPEND rows "${row}")
+      endif()
+    elseif(line MATCHES "^(ForceRemove |NoRemove )?('[^']*'|[^ ']+)( = s '(.*)')?$")
+      set(flag "${CMAKE_MATCH_1}")
+      set(has_value "${CMAKE_MATCH_3}")
+      set(value "${CMAKE_MATCH_4}")
+      _kf_rgs_unquote(name "${CMAKE_MATCH_2}")
+      # Keys are listed below as the stack holds them: by their name alone.
+      set(last "${name}")
+      if(key STREQUAL "")
+        set(child "${name}")
+      else()
+        set(child "${key}\\${name}")
+      endif()
+      if(NOT root STREQUAL "HKCU")
+        if(flag STREQUAL "ForceRemove ")
+          _kf_wxs_row(row ${root} "${child}" "*" string "")
+          string(APPEND rows "${row}")
+        endif()
+        if(has_value)
+          _kf_wxs_row(row ${root} "${child}" "" string "${value}")
+          string(APPEND rows "${row}")
+        endif()
+      endif()
+    else()
+      message(FATAL_ERROR "registration script line not understood: ${line}")
+    endif()
+  endforeach()
+  set(${out} "${rows}" PARENT_SCOPE)
+  set(_kf_keypath_given "${_kf_keypath_given}" PARENT_SCOPE)
+endfunction()
+
+# The type library's rows (see typelibtable.cmake). The x64 package writes the interface keys
+# in both registry views, as 64-bit registration does; $(var.TypeLibPlatform) is win32 or
+# win64. Windows Installer leaves no key empty at removal, so no "*" rows are needed.
+function(_kf_typelib_fragment table out)
+  include("${table}")
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)$" version "${KF_MODEL_TYPE_LIBRARY_VERSION}")
+  math(EXPR major "${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR minor "${CMAKE_MATCH_2}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" major "${major}")
+  string(REGEX REPLACE "^0x" "" minor "${minor}")
+  set(version "${major}.${minor}")
+  set(library "TypeLib\\${KF_MODEL_TYPE_LIBRARY_ID}\\${version}")
+
+  set(_kf_keypath_given FALSE)
+  _kf_wxs_row(rows HKCR "${library}" "" string "${KF_MODEL_TYPE_LIBRARY_HELPSTRING}")
+  set(pairs "0\\$(var.TypeLibPlatform)" "[#modelbridge.dll]" FLAGS
+    "${KF_MODEL_TYPE_LIBRARY_FLAGS}" HELPDIR "[INSTALLDIR]")
+  while(pairs)
+    list(POP_FRONT pairs key value)
+    _kf_wxs_row(row HKCR "${library}\\${key}" "" string "${value}")
+    string(APPEND rows "${row}")
+  endwhile()
+  set(interfaces "")
+  set(stub "{00020424-0000-0000-C000-000000000046}")
+  set(pairs ${KF_MODEL_DUAL_INTERFACES})
+  while(pairs)
+    list(POP_FRONT pairs name iid)
+    set(key "Interface\\{${iid}}")
+    _kf_wxs_row(row HKCR "${key}" "" string "${name}")
+    string(APPEND interfaces "${row}")
+    foreach(sub ProxyStubClsid ProxyStubClsid32)
+      _kf_wxs_row(row HKCR "${key}\\${sub}" "" string "${stub}")
+      string(APPEND interfaces "${row}")
+    endforeach()
+    _kf_wxs_row(row HKCR "${key}\\TypeLib" "" string "${KF_MODEL_TYPE_LIBRARY_ID}")
+    string(APPEND interfaces "${row}")
+    _kf_wxs_row(row HKCR "${key}\\TypeLib" "Version" string "${version}")
+    string(APPEND interfaces "${row}")
+  endwhile()
+  # The second view's component needs a key path of its own.
+  string(REGEX MATCH "^[^\n]*\n" first "${interfaces}")
+  string(LENGTH "${first}" length)
+  string(SUBSTRING "${interfaces}" ${length} -1 rest)
+  string(REPLACE "/>\n" " KeyPath=\"yes\"/>\n" first "${first}")
+  string(CONCAT text
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<!-- Made from ${table}: the type library's registration. -->\n"
+    "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n"
+    "  <Fragment>\n"
+    "    <DirectoryRef Id=\"INSTALLDIR\">\n"
+    "      <Component Id=\"modelbridge.typelib\" Guid=\"*\" Win64=\"$(var.Win64)\">\n"
+    "${rows}${interfaces}"
+    "      </Component>\n"
+    "<?if $(var.Win64) = \"yes\" ?>\n"
+    "      <Component Id=\"modelbridge.typelib32\" Guid=\"*\" Win64=\"no\">\n"
+    "${first}${rest}"
+    "      </Component>\n"
+    "<?endif?>\n"
+    "    </DirectoryRef>\n"
+    "  </Fragment>\n"
+    "</Wix>\n")
+  _kf_write("${out}" "${text}")
+endfunction()
+
 # Writes the file unless it holds that text already.
 function(_kf_write path text)
   file(CONFIGURE OUTPUT "${path}" CONTENT "${text}" @ONLY)
@@ -181,6 +360,30 @@ function(kf_model_generate_classes table out)
   endforeach()
 
   _kf_write("${out}/rgs/registrationscripts.rc" "// Made from ${table}.\n${resources}")
+
+  # The same keys and values as installer rows, one component in the package's own view.
+  set(_kf_keypath_given FALSE)
+  set(wxs_rows "")
+  foreach(name IN LISTS _kf_names)
+    file(READ "${out}/rgs/${name}.rgs" script)
+    _kf_wxs_script_rows(script_rows "${script}")
+    string(APPEND wxs_rows "${script_rows}")
+  endforeach()
+  string(CONCAT wxs_text
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<!-- Made from ${table}: the registration scripts' keys and values. -->\n"
+    "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n"
+    "  <Fragment>\n"
+    "    <DirectoryRef Id=\"INSTALLDIR\">\n"
+    "      <Component Id=\"modelbridge.classes\" Guid=\"*\" Win64=\"$(var.Win64)\">\n"
+    "${wxs_rows}"
+    "      </Component>\n"
+    "    </DirectoryRef>\n"
+    "  </Fragment>\n"
+    "</Wix>\n")
+  _kf_write("${out}/rgs/classtable.wxs" "${wxs_text}")
+  get_filename_component(table_dir "${table}" DIRECTORY)
+  _kf_typelib_fragment("${table_dir}/typelibtable.cmake" "${out}/rgs/typelib.wxs")
   string(CONCAT text
     "// Made from ${table}; included by kf/model/classtable.h.\n"
     "inline constexpr std::array<ClassEntry, ${count}> kClassTable{{\n${rows}}};\n\n"
@@ -195,4 +398,5 @@ function(kf_model_generate_classes table out)
   set(KF_MODEL_CLASSES_INCLUDE "${out}/include" PARENT_SCOPE)
   set(KF_MODEL_SCRIPTS_DIR "${out}/rgs" PARENT_SCOPE)
   set(KF_MODEL_SCRIPTS ${scripts} "${out}/rgs/registrationscripts.rc" PARENT_SCOPE)
+  set(KF_MODEL_FRAGMENTS "${out}/rgs/classtable.wxs" "${out}/rgs/typelib.wxs" PARENT_SCOPE)
 endfunction()

@@ -118,9 +118,9 @@ TEST(OptionsDialogTest, ShowsTheVersionAndBothSettingsInOrder) {
     EXPECT_EQ(rows[0].key, u"AutoSync");
     EXPECT_EQ(rows[0].label, u"Synchronize the changes to class diagram");
     EXPECT_EQ(rows[0].value, u"True");
-    EXPECT_EQ(rows[1].key, u"AutoOpenFiles"); // absent: 0
+    EXPECT_EQ(rows[1].key, u"AutoOpenFiles"); // absent: its default, 1
     EXPECT_EQ(rows[1].label, u"Reload last linked Object Oriented Model Files on startup");
-    EXPECT_EQ(rows[1].value, u"False");
+    EXPECT_EQ(rows[1].value, u"True");
     for (const auto& row : rows)
         EXPECT_EQ(row.kind, RowKind::TrueFalse);
 }

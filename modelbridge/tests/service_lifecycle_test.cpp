@@ -383,13 +383,24 @@ TEST(ServiceSettings, RemembersTenOfTwelveModelsAndReopensThoseWithFiles) {
     EXPECT_EQ(reopened, expected);
 }
 
+TEST(ServiceSettings, AnAbsentAutoOpenFilesRemembersAsItsDefaultDoes) {
+    // A per-machine install writes no user settings: the default (1) applies.
+    Harness h;
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    const std::u16string file = SavedModel(h.tool, "kept.oom");
+    EXPECT_EQ(h.service.RememberWorkspaceModels(), kOk);
+    EXPECT_EQ(h.host.dwords[u"ModelCount"], 1);
+    EXPECT_EQ(h.host.strings[u"Model1"], file);
+    EXPECT_TRUE(h.tool.workspace->documents.empty());
+}
+
 TEST(ServiceSettings, RememberingNeedsTheSettingAndTheKey) {
     Harness h;
     ASSERT_EQ(h.service.Initialize(), kOk);
     SavedModel(h.tool, "kept.oom");
-    // AutoOpenFiles absent or 0: nothing is written and the workspace stays open.
-    EXPECT_EQ(h.service.RememberWorkspaceModels(), kOk);
+    // AutoOpenFiles 0: nothing is written and the workspace stays open.
     h.host.dwords[u"AutoOpenFiles"] = 0;
+    EXPECT_EQ(h.service.RememberWorkspaceModels(), kOk);
     EXPECT_EQ(h.service.ReopenWorkspaceModels(), kOk);
     EXPECT_FALSE(h.host.Called("Write"));
     EXPECT_EQ(h.tool.workspace->documents.size(), 1u);

@@ -7,6 +7,7 @@
 #include "edge.h"
 #include "kf/model/location.h"
 #include "kf/model/service.h"
+#include "kf/model/ui/settingdefaults.h"
 #include "kf/support/files.h"
 
 namespace kf::model {
@@ -47,7 +48,7 @@ std::int32_t Service::ReadDwordSetting(std::u16string_view name) {
         return 0;
     std::int32_t value = 0;
     if (automation::Failed(key->ReadDword(name, value)))
-        return 0;
+        return ui::DwordSettingDefault(name);
     return value;
 }
 

@@ -1,6 +1,5 @@
 // Shared set-up of the Wine tests: paths beside the test program, running programs,
-// registering the server with regsvr32, and a reader over the real registry for the
-// registry dump the Linux tests use too.
+// registering the server with regsvr32, and the reader over the real registry.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +7,7 @@
 #include <string>
 
 #include "kf/wintest/process.h"
-#include "registrysnapshot.h"
+#include "winregistryreader.h"
 
 namespace kf::model::wintest {
 
@@ -18,15 +17,5 @@ using kf::wintest::RunProcess;
 
 std::wstring ServerPath(); // full path of modelbridge.dll
 int Regsvr32(bool unregister);
-
-class WindowsRegistryReader final : public testing::RegistryReader {
-public:
-    bool Exists(RegistryRoot root, const std::u16string& path) override;
-    std::vector<std::u16string> SubKeys(RegistryRoot root, const std::u16string& path) override;
-    std::vector<std::pair<std::u16string, RegistryValue>>
-    Values(RegistryRoot root, const std::u16string& path) override;
-};
-
-std::u16string U16(const std::wstring& text);
 
 } // namespace kf::model::wintest

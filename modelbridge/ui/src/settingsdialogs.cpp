@@ -3,6 +3,7 @@
 
 #include "kf/model/ui/controls.h"
 #include "kf/model/ui/propertydialog.h"
+#include "kf/model/ui/settingdefaults.h"
 
 namespace kf::model::ui {
 
@@ -51,7 +52,7 @@ PropertyRow TrueFalseRow(automation::HostSettingsKey& key, std::u16string_view n
                          std::u16string_view label) {
     std::int32_t value = 0;
     if (automation::Failed(key.ReadDword(name, value)))
-        value = 0;
+        value = DwordSettingDefault(name);
     return PropertyRow{RowKind::TrueFalse,
                        std::u16string(name),
                        std::u16string(label),

@@ -127,7 +127,8 @@ public:
     // Shows a message of the string table (or any text) through the host's message box.
     Status ShowMessage(std::int32_t textId, std::int32_t style = 0);
     Status ShowText(std::u16string_view text, std::int32_t style = 0);
-    // A double-word setting; 0 when the key or the value is absent.
+    // A double-word setting: 0 when the settings key is absent, the setting's default when
+    // only the value is (a per-machine install writes no user settings).
     std::int32_t ReadDwordSetting(std::u16string_view name);
 
     // Dialogs: the commands hand their dialogs to this runner, which outlives the service.
