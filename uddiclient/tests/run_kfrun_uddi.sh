@@ -49,6 +49,25 @@ if [ "$rc" -ne 0 ]; then
   cat "$work/out" "$work/err" >&2
   exit 1
 fi
+# -Xcheck:jni also makes the JVM compare its signal handlers with its own record of them every
+# so often. When kfrun exits without ending the JVM, that record can be torn down by the exit
+# before the JVM's own threads stop, and the JVM then reports handlers "modified" while every
+# one of them is still its own. Such a report is dropped; one naming any handler outside the
+# JVM (a library of ours taking a signal over) is kept and fails the comparison.
+awk '
+  function flush() { if (block != "" && foreign) printf "%s", block; block = ""; foreign = 0 }
+  /^Warning: SIG[A-Z0-9]+ handler modified!$/ { inblock = 1 }
+  inblock {
+    block = block $0 "\n"
+    if ($0 ~ /^ *SIG[A-Z0-9]+: / && $0 !~ /^ *SIG[A-Z0-9]+: ([A-Za-z_]+ in libjvm\.so|SIG_DFL|SIG_IGN),/)
+      foreign = 1
+    if ($0 == "Consider using jsig library.") { inblock = 0; flush() }
+    next
+  }
+  { print }
+  END { flush() }
+' "$work/out" >"$work/out.checked"
+mv "$work/out.checked" "$work/out"
 # With KF_SHOW_OUTPUT=1 (the example's runner) the script's output is shown as well.
 if [ "${KF_SHOW_OUTPUT:-}" = 1 ]; then cat "$work/out"; fi
 if ! diff -u "$expected" "$work/out"; then
