@@ -208,8 +208,7 @@ public:
 
     // IKFPStatusText
     STDMETHODIMP SetStatusText(BSTR text, LONG pane) override {
-        transcript_.Add("host", "SetStatusText " + kf::pluginhost::QuoteText(Text(text)) + " " +
-                                    std::to_string(pane));
+        services_.SetStatusText(Text(text), pane);
         return S_OK;
     }
 
