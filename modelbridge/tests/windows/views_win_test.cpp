@@ -400,9 +400,12 @@ TEST_F(ViewsTest, ActivationWithAPieceMissingFailsAndLeavesNoWindow) {
     };
     for (const auto& c : cases) {
         TestEmbedding embedding;
-        std::unique_ptr<Registration> registration;
-        if (c.embedding)
-            registration = std::make_unique<Registration>(CLSID_KFPEmbedding, &embedding);
+        // Without one, a class that makes no embedding object stands in for whatever the
+        // prefix's registry holds.
+        TestSite noEmbedding;
+        Registration registration(CLSID_KFPEmbedding, c.embedding
+                                                          ? static_cast<IUnknown*>(&embedding)
+                                                          : noEmbedding.Unknown());
         TestSite site;
         site.inPlace = c.inPlace;
         site.window = c.window ? container : nullptr;
@@ -518,6 +521,120 @@ TEST_F(ViewsTest, WinesOwnContainerHostsAControl) {
     DestroyWindow(parent);
     CoRevokeClassObject(cookie);
     factory->Release();
+}
+
+// A class object of a loaded module, registered for this process while it lives.
+class ModuleClass {
+public:
+    ModuleClass(HMODULE module, const CLSID& clsid) {
+        using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+        auto get = reinterpret_cast<GetClassObjectFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+        if (get && SUCCEEDED(get(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory_))))
+            CoRegisterClassObject(clsid, factory_, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                  &cookie_);
+    }
+    ~ModuleClass() {
+        if (cookie_)
+            CoRevokeClassObject(cookie_);
+        if (factory_)
+            factory_->Release();
+    }
+    bool Registered() const { return cookie_ != 0; }
+
+private:
+    IClassFactory* factory_ = nullptr;
+    DWORD cookie_ = 0;
+};
+
+// An object that only has a window, as the tool's views have.
+class WindowObject final : public IOleWindow {
+public:
+    explicit WindowObject(HWND window) : window_(window) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        *out = iid == IID_IUnknown || iid == IID_IOleWindow ? this : nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    KF_STACK_UNKNOWN
+    STDMETHODIMP GetWindow(HWND* window) override {
+        *window = window_;
+        return S_OK;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+private:
+    HWND window_;
+};
+
+HMODULE PluginHostModule() {
+    return GetModuleHandleW(L"pluginhost.dll"); // the plug-in imports it
+}
+
+TEST_F(ViewsTest, TheHostsGenericViewKeepsAPaneInPlaceUntilClosed) {
+    ModuleClass generic(PluginHostModule(), CLSID_KFPGenericView);
+    ModuleClass embedding(PluginHostModule(), CLSID_KFPEmbedding);
+    ModuleClass control(Server(), CLSID_KFPOutputView);
+    ASSERT_TRUE(generic.Registered() && embedding.Registered() && control.Registered());
+    IKFPViewFactory* factory = Create<IKFPViewFactory>(CLSID_KFPOutputFactory, IID_IKFPViewFactory);
+    ASSERT_TRUE(factory);
+    IUnknown* created = nullptr;
+    ASSERT_EQ(factory->CreateView(nullptr, nullptr, &created), S_OK);
+    factory->Release();
+    ASSERT_TRUE(created);
+
+    IKFPView* view = nullptr;
+    ASSERT_EQ(created->QueryInterface(IID_IKFPView, reinterpret_cast<void**>(&view)), S_OK);
+    BSTR name = nullptr;
+    EXPECT_EQ(view->GetName(&name), S_OK); // the control's
+    EXPECT_STREQ(name, L"Draftora.Output");
+    SysFreeString(name);
+    IOleWindow* site = nullptr;
+    ASSERT_EQ(created->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&site)), S_OK);
+    HWND pane = nullptr;
+    ASSERT_EQ(site->GetWindow(&pane), S_OK);
+    site->Release();
+    // Pane, control window, the embedding's area.
+    EXPECT_EQ(Children(pane).size(), 2u);
+
+    EXPECT_EQ(view->Close(), S_OK);
+    EXPECT_FALSE(IsWindow(pane));
+    view->Release();
+    created->Release();
+}
+
+TEST_F(ViewsTest, TheEmbeddingHostsAWindowAndGivesItBack) {
+    ModuleClass registration(PluginHostModule(), CLSID_KFPEmbedding);
+    ASSERT_TRUE(registration.Registered());
+    HWND control = NewWindow();
+    HWND tool = NewWindow(OtherProc);
+    MoveWindow(control, 0, 0, 320, 240, FALSE);
+    IKFPEmbedding* embedding = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_KFPEmbedding, nullptr, CLSCTX_INPROC_SERVER, IID_IKFPEmbedding,
+                               reinterpret_cast<void**>(&embedding)),
+              S_OK);
+    RECT position{0, 0, 320, 240};
+    EXPECT_EQ(embedding->SetContainerWindow(control), S_OK);
+    EXPECT_EQ(embedding->CreateArea(control, &position, nullptr, nullptr, 1), S_OK);
+    const auto areas = Children(control);
+    ASSERT_EQ(areas.size(), 1u);
+    WindowObject object(tool);
+    EXPECT_EQ(embedding->Host(&object), S_OK);
+    EXPECT_EQ(GetParent(tool), areas[0]);
+    RECT area{}, hosted{};
+    GetClientRect(areas[0], &area);
+    GetWindowRect(tool, &hosted);
+    EXPECT_EQ(hosted.right - hosted.left, area.right);
+
+    embedding->Release();
+    EXPECT_EQ(object.refs, 1);
+    EXPECT_TRUE(IsWindow(tool));
+    EXPECT_NE(GetParent(tool), areas[0]);
+    EXPECT_FALSE(IsWindow(areas[0]));
+    DestroyWindow(tool);
+    DestroyWindow(control);
 }
 
 // The hooking routine over two windows with procedures of their own.

@@ -160,6 +160,8 @@ void Runner::Start() {
 }
 
 void Runner::Stop() {
+    if (side_)
+        side_->CloseViews();
     auto hr = Guarded([&] { return plugin_.Terminate(); });
     transcript_.Add("host", "Terminate -> " + Hr(hr));
     FreeMenus();

@@ -20,8 +20,10 @@ std::wstring W(const std::u16string& s) {
 
 class DllHostSide final : public HostSide {
 public:
-    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, DumpFn records, FreeFn free)
-        : fixture_(fixture), setting_(setting), dump_(dump), records_(records), free_(free) {}
+    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, DumpFn records, FreeFn free,
+                FreeFn closeViews)
+        : fixture_(fixture), setting_(setting), dump_(dump), records_(records), free_(free),
+          closeViews_(closeViews) {}
 
     void Fixture(const std::vector<std::u16string>& words) override {
         // Checked here as well, for the same message as in memory; the DLL only says no.
@@ -46,6 +48,10 @@ public:
     void DumpMenus(const std::u16string& menuId) override { dump_(W(menuId).c_str()); }
     void DumpMenuRecords(const std::u16string& menuId) override { records_(W(menuId).c_str()); }
     void FreeMenus() override { free_(); }
+    void CloseViews() override {
+        if (closeViews_)
+            closeViews_();
+    }
 
 private:
     FixtureFn fixture_;
@@ -53,6 +59,7 @@ private:
     DumpFn dump_;
     DumpFn records_;
     FreeFn free_;
+    FreeFn closeViews_; // null: a pluginhost.dll without views
 };
 
 template <class F> F Export(HMODULE module, const char* name, std::string& error) {
@@ -87,7 +94,10 @@ std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error) {
     auto free = Export<FreeFn>(module, "KFHostFreeMenus", error);
     if (!error.empty())
         return nullptr;
-    return std::make_unique<DllHostSide>(fixture, setting, dump, records, free);
+    // Optional: an older pluginhost.dll opens no views to close.
+    auto closeViews = reinterpret_cast<FreeFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseViews")));
+    return std::make_unique<DllHostSide>(fixture, setting, dump, records, free, closeViews);
 }
 
 } // namespace kf::kfhost

@@ -206,9 +206,10 @@ public:
         return S_OK;
     }
 
-    // IKFPStatusText
+    // IKFPStatusText: recorded, and shown in the frame's status bar.
     STDMETHODIMP SetStatusText(BSTR text, LONG pane) override {
         services_.SetStatusText(Text(text), pane);
+        kf::pluginhost::SetStatusPaneText(pane, text ? text : L"");
         return S_OK;
     }
 
@@ -252,11 +253,14 @@ public:
 
 private:
     // The dockable view's window follows its state: created on first show, then shown or
-    // hidden.
+    // hidden. A view the plug-in registered a factory for is the real view in a pane of the
+    // frame; any other id gets a window of its own that only keeps the state.
     HWND SyncWindow(LONG viewId) {
         auto state = services_.ViewWindow(viewId);
         if (!state)
             return nullptr;
+        if (HWND pane = kf::pluginhost::ShowDockableView(viewId, *state))
+            return pane;
         HWND& w = windows_[viewId];
         if (!w)
             w = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC",
@@ -280,6 +284,10 @@ Host& TheHost() {
 } // namespace
 
 namespace kf::pluginhost {
+
+IUnknown* HostProvider() {
+    return static_cast<IServiceProvider*>(&TheHost());
+}
 
 HostServices& Services() {
     return TheHost().Services();
@@ -368,6 +376,12 @@ extern "C" HRESULT __stdcall KFHostDumpMenuRecords(const wchar_t* menuId) {
         return E_POINTER;
     std::wstring w(menuId);
     TheHost().Services().DumpMenuRecords(std::u16string(w.begin(), w.end()));
+    return S_OK;
+}
+
+// For the host program: closes the open views, as the IDE does before it stops its plug-ins.
+extern "C" HRESULT __stdcall KFHostCloseViews() {
+    kf::pluginhost::CloseDockableViews();
     return S_OK;
 }
 

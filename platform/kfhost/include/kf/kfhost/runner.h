@@ -73,6 +73,9 @@ public:
     // The item records of those menus (`menu records`).
     virtual void DumpMenuRecords(const std::u16string& menuId) = 0;
     virtual void FreeMenus() = 0;
+    // Closes the open views before the plug-in stops, as the IDE does at exit; a host without
+    // view windows has none.
+    virtual void CloseViews() {}
 };
 
 // The modelling tool's custom tools as a scenario writes them: the values of
