@@ -11,6 +11,7 @@
 #include <docobj.h>
 
 #include <string>
+#include <vector>
 
 #include "KFGenericPlugin.h"
 #include "kf/automation/dispatch.h"
@@ -41,6 +42,94 @@ void Note(Tool& tool, const std::string& line) {
         tool.journal().Note(line);
 }
 
+// The views' context menus, each as a fresh pop-up: the browser has one per kind of
+// object it lists (by first caption), the lists one each.
+struct PopupItem {
+    UINT command; // 0: a separator
+    const wchar_t* caption;
+};
+
+const std::vector<std::vector<PopupItem>>& BrowserPopups() {
+    static const std::vector<std::vector<PopupItem>> popups = {
+        {{40001, L"&Folder"},
+         {40002, L"Conceptual Data Model"},
+         {40003, L"Physical Data Model"},
+         {40004, L"Object-Oriented Model"},
+         {40005, L"Business Process Model"},
+         {40006, L"XML Model"},
+         {40007, L"Free Model"},
+         {40008, L"Multi-Model Report"},
+         {40009, L"Merise Process Model"},
+         {0, L""},
+         {40010, L"Requirements Model"}},
+        {{40101, L"Activity Diagram"},
+         {40102, L"Class"},
+         {40103, L"Package"},
+         {40104, L"Use Case"},
+         {40105, L"Report"},
+         {40106, L"Component Diagram"}},
+        {{40201, L"&Activities..."}, {40202, L"&Classes..."}, {40203, L"Pac&kages..."}},
+        {{40301, L"&Find in Diagram\tCtrl+Shift+F"},
+         {40302, L"Create I&nterface"},
+         {40303, L"Create &BeanInfo Class"},
+         {40304, L"Create &Component..."},
+         {40305, L"Create &Enterprise Java Bean..."},
+         {40306, L"Create &Servlet..."},
+         {40307, L"Create &Web Service Component..."},
+         {40308, L"&Properties"}},
+        {{40401, L"&Open Diagram\tCtrl+Alt+D"},
+         {40402, L"&Move to Package..."},
+         {40403, L"&Convert to Package..."},
+         {40404, L"&Delete"}},
+    };
+    return popups;
+}
+
+// Output and result list: a first command of their own, Undo and Redo, and ten more.
+std::vector<PopupItem> ListPopup(Tool::ViewKind kind) {
+    std::vector<PopupItem> items{{kind == Tool::ViewKind::Output ? 110u : 1006u,
+                                  kind == Tool::ViewKind::Output ? L"&Copy" : L"&Go To"},
+                                 {120, L"&Undo"},
+                                 {122, L"&Redo"}};
+    static const wchar_t* more[] = {L"Cu&t",      L"&Paste",     L"&Delete", L"Select &All",
+                                    L"&Find...",  L"Find &Next", L"&Clear",  L"&Save As...",
+                                    L"&Print...", L"P&roperties"};
+    UINT command = 50001;
+    for (const wchar_t* caption : more)
+        items.push_back({command++, caption});
+    return items;
+}
+
+// A fresh pop-up whose first caption is `first` (the browser's) or the list's own; null when
+// the view has none.
+HMENU NewPopup(Tool::ViewKind kind, const std::wstring& first) {
+    std::vector<PopupItem> items;
+    if (kind != Tool::ViewKind::Browser) {
+        items = ListPopup(kind);
+        if (!first.empty() && first != items[0].caption)
+            return nullptr;
+    } else {
+        for (const auto& popup : BrowserPopups())
+            if (first.empty() || first == popup[0].caption) {
+                items = popup;
+                break;
+            }
+        if (items.empty())
+            return nullptr;
+    }
+    HMENU menu = CreatePopupMenu();
+    for (const auto& item : items)
+        AppendMenuW(menu, item.command ? MF_STRING : MF_SEPARATOR, item.command, item.caption);
+    return menu;
+}
+
+// The host program asks a view window for a fresh copy of one of its pop-ups with this
+// message: wParam the first caption (a wide string of this process), the result the menu.
+UINT PopupRequest() {
+    static const UINT message = RegisterWindowMessageW(L"KFToolViewPopup");
+    return message;
+}
+
 struct ViewWindow {
     Tool* tool = nullptr;
     Tool::ViewKind kind = Tool::ViewKind::Browser;
@@ -60,11 +149,24 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             Note(*view->tool,
                  std::string(KindName(view->kind)) + " command " + std::to_string(LOWORD(wParam)));
         return 0;
+    case WM_CONTEXTMENU:
+        // The user's right click: the view's first pop-up, as the host would trim it.
+        if (view) {
+            if (HMENU menu = NewPopup(view->kind, L"")) {
+                POINT at{LOWORD(lParam), HIWORD(lParam)};
+                TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+                DestroyMenu(menu);
+            }
+        }
+        return 0;
     case WM_SIZE:
         if (view && view->content)
             MoveWindow(view->content, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     default:
+        if (message == PopupRequest() && view && wParam)
+            return reinterpret_cast<LRESULT>(
+                NewPopup(view->kind, reinterpret_cast<const wchar_t*>(wParam)));
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);

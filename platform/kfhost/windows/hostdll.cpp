@@ -1,6 +1,8 @@
 #include "hostdll.h"
 
 #include <stdexcept>
+
+#include "windowsteps.h"
 #include <vector>
 
 namespace kf::kfhost {
@@ -13,6 +15,7 @@ using FixtureFn = HRESULT(__stdcall*)(LONG, const wchar_t* const*);
 using SettingFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, const wchar_t*);
 using DumpFn = HRESULT(__stdcall*)(const wchar_t*);
 using FreeFn = HRESULT(__stdcall*)();
+using CloseViewFn = HRESULT(__stdcall*)(LONG);
 
 std::wstring W(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
@@ -52,6 +55,22 @@ public:
         if (closeViews_)
             closeViews_();
     }
+    std::optional<std::int32_t> CloseView(std::int32_t viewId) override {
+        if (!closeView_)
+            return std::nullopt;
+        return closeView_(viewId);
+    }
+    // The plug-in's module as COM loaded it; S_OK once nothing of it is in use.
+    std::optional<std::int32_t> CanUnloadNow() override {
+        HMODULE plugin = GetModuleHandleW(L"modelbridge.dll");
+        auto canUnload = plugin ? reinterpret_cast<FreeFn>(reinterpret_cast<void*>(
+                                      GetProcAddress(plugin, "DllCanUnloadNow")))
+                                : nullptr;
+        return canUnload ? canUnload() : S_OK; // not loaded: nothing holds it
+    }
+    bool WindowStep(const Step& step, WindowResult& result) override {
+        return PlayWindowStep(step, result);
+    }
 
 private:
     FixtureFn fixture_;
@@ -60,6 +79,10 @@ private:
     DumpFn records_;
     FreeFn free_;
     FreeFn closeViews_; // null: a pluginhost.dll without views
+    CloseViewFn closeView_ = nullptr;
+
+public:
+    void SetCloseView(CloseViewFn closeView) { closeView_ = closeView; }
 };
 
 template <class F> F Export(HMODULE module, const char* name, std::string& error) {
@@ -97,7 +120,10 @@ std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error) {
     // Optional: an older pluginhost.dll opens no views to close.
     auto closeViews = reinterpret_cast<FreeFn>(
         reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseViews")));
-    return std::make_unique<DllHostSide>(fixture, setting, dump, records, free, closeViews);
+    auto side = std::make_unique<DllHostSide>(fixture, setting, dump, records, free, closeViews);
+    side->SetCloseView(reinterpret_cast<CloseViewFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseView"))));
+    return side;
 }
 
 } // namespace kf::kfhost

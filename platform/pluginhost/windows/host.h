@@ -38,6 +38,8 @@ HRESULT CreateEmbedding(REFIID iid, void** out);
 // Creates the view on first show; the pane, or null when the view has none.
 HWND ShowDockableView(LONG viewId, bool visible);
 void ResizeDockableViews();
+// Closes one view (its Close, then released); false when it is not open.
+bool CloseDockableView(LONG viewId);
 // Closes every view, as the IDE does before it stops its plug-ins.
 void CloseDockableViews();
 

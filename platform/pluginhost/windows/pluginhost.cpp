@@ -379,6 +379,13 @@ extern "C" HRESULT __stdcall KFHostDumpMenuRecords(const wchar_t* menuId) {
     return S_OK;
 }
 
+// For the host program: closes one view as the user does, its window gone; S_FALSE when it
+// is not open.
+extern "C" HRESULT __stdcall KFHostCloseView(LONG viewId) {
+    kf::pluginhost::Services().fixture.views.erase(viewId);
+    return kf::pluginhost::CloseDockableView(viewId) ? S_OK : S_FALSE;
+}
+
 // For the host program: closes the open views, as the IDE does before it stops its plug-ins.
 extern "C" HRESULT __stdcall KFHostCloseViews() {
     kf::pluginhost::CloseDockableViews();

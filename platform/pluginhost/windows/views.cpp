@@ -566,6 +566,19 @@ void ResizeDockableViews() {
         open.view->Resize();
 }
 
+bool CloseDockableView(LONG viewId) {
+    auto& views = OpenViews();
+    auto it = views.find(viewId);
+    if (it == views.end())
+        return false;
+    it->second.view->Close();
+    it->second.view->Release();
+    DestroyWindow(it->second.pane);
+    views.erase(it);
+    LayOutFrame();
+    return true;
+}
+
 void CloseDockableViews() {
     auto& views = OpenViews();
     for (auto& [id, open] : views) {
