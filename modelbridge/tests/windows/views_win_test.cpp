@@ -9,6 +9,7 @@
 #include <docobj.h>
 #include <ocidl.h>
 #include <ole2.h>
+#include <psapi.h>
 
 #include <string>
 #include <vector>
@@ -740,6 +741,79 @@ TEST_F(ViewsTest, ThePanesProcedureRoutesCommandsAndTrimsWithoutPassingPopupsOn)
     EXPECT_TRUE(Received().empty());
     DestroyMenu(popup);
     DestroyWindow(control);
+    DestroyWindow(tool);
+}
+
+// What a show-and-close cycle could leave behind.
+struct Footprint {
+    std::size_t windows = 0;
+    std::size_t hooked = 0; // windows carrying PROP_KFPWND
+    DWORD handles = 0;
+    SIZE_T privateBytes = 0;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM out) {
+    auto* f = reinterpret_cast<Footprint*>(out);
+    ++f->windows;
+    if (GetPropW(window, ui::kHostProperty))
+        ++f->hooked;
+    return TRUE;
+}
+
+Footprint Measure() {
+    Footprint f;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND top, LPARAM out) {
+            CountWindow(top, out);
+            EnumChildWindows(top, CountWindow, out);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    GetProcessHandleCount(GetCurrentProcess(), &f.handles);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                         sizeof memory);
+    f.privateBytes = memory.PrivateUsage;
+    return f;
+}
+
+TEST_F(ViewsTest, AHundredShowAndCloseCyclesLeaveNothingBehind) {
+    ModuleClass generic(PluginHostModule(), CLSID_KFPGenericView);
+    ModuleClass embedding(PluginHostModule(), CLSID_KFPEmbedding);
+    ASSERT_TRUE(generic.Registered() && embedding.Registered());
+    HWND tool = NewWindow(OtherProc);
+    RecordingHost host;
+    auto cycle = [&](const CLSID& factoryClass) {
+        IKFPViewFactory* factory = Create<IKFPViewFactory>(factoryClass, IID_IKFPViewFactory);
+        ASSERT_TRUE(factory);
+        IUnknown* created = nullptr;
+        ASSERT_EQ(factory->CreateView(nullptr, nullptr, &created), S_OK);
+        factory->Release();
+        IKFPView* view = nullptr;
+        created->QueryInterface(IID_IKFPView, reinterpret_cast<void**>(&view));
+        EXPECT_EQ(view->Close(), S_OK);
+        view->Release();
+        created->Release();
+        // The hosted tool window's hook comes and goes with it.
+        ASSERT_TRUE(ui::HookWindow(tool, host));
+        ui::UnhookWindow(tool, host);
+    };
+    const CLSID* panes[] = {&CLSID_KFPModelFactory, &CLSID_KFPResultListFactory,
+                            &CLSID_KFPOutputFactory};
+    for (int i = 0; i < 5; ++i) // warm-up: classes registered, caches filled
+        for (const CLSID* pane : panes)
+            cycle(*pane);
+    const Footprint before = Measure();
+    for (int i = 0; i < 100; ++i)
+        for (const CLSID* pane : panes)
+            cycle(*pane);
+    const Footprint after = Measure();
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.hooked, 0u);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.privateBytes, before.privateBytes + 1024 * 1024);
     DestroyWindow(tool);
 }
 
