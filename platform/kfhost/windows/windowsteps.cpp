@@ -38,19 +38,18 @@ std::vector<HWND> ChildrenOf(HWND parent) {
     return out;
 }
 
+BOOL CALLBACK FindFrame(HWND window, LPARAM out) {
+    if (ClassOf(window) == L"KFHostFrame") {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The host's frame: a top-level window of this thread.
 HWND Frame() {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) {
-            if (ClassOf(window) == L"KFHostFrame") {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindFrame, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
