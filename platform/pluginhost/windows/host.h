@@ -35,7 +35,7 @@ bool SetStatusPaneText(LONG pane, const wchar_t* text);
 // views the view service opens through the plug-in's registered factories.
 HRESULT CreateGenericView(REFIID iid, void** out);
 HRESULT CreateEmbedding(REFIID iid, void** out);
-// Creates the view on first show; the pane, or null when the view has none.
+// Creates the view on first use, in that state; the pane, or null when the view has none.
 HWND ShowDockableView(LONG viewId, bool visible);
 void ResizeDockableViews();
 // Closes one view (its Close, then released); false when it is not open.

@@ -523,8 +523,7 @@ HWND ShowDockableView(LONG viewId, bool visible) {
     auto& views = OpenViews();
     auto it = views.find(viewId);
     if (it == views.end()) {
-        if (!visible)
-            return nullptr;
+        // A view the host fixture says is there but hidden is made hidden.
         ViewEntry entry;
         if (!FindViewEntry(viewId, entry))
             return nullptr;
