@@ -183,7 +183,7 @@ void Runner::Do(const Step& s, const std::string& file) {
         return;
     }
     if (s.verb == "windows" || s.verb == "send" || s.verb == "post" || s.verb == "popup" ||
-        s.verb == "loop") {
+        s.verb == "loop" || s.verb == "screenshot") {
         HostSide::WindowResult result;
         if (!side_ || !side_->WindowStep(s, result)) {
             transcript_.Add("window",

@@ -43,6 +43,7 @@ const std::map<std::string, Form>& Forms() {
         {"stop", {0, 0, "stop"}},
         {"can-unload", {0, 0, "can-unload"}},
         {"loop", {0, 1, "loop [<milliseconds>]"}},
+        {"screenshot", {2, 2, "screenshot <window> <file>"}},
     };
     return forms;
 }

@@ -9,6 +9,7 @@
 
 #include "kf/pluginhost/services.h"
 #include "kf/support/utf16.h"
+#include "screenshot.h"
 
 namespace kf::kfhost {
 namespace {
@@ -212,6 +213,18 @@ bool PlayWindowStep(const Step& s, HostSide::WindowResult& result) {
             Pump(0); // handled before the next step
         }
         result.lines.emplace_back("window", line);
+    } else if (s.verb == "screenshot") {
+        int width = 0, height = 0;
+        std::string error;
+        const std::filesystem::path file(Wide(a[1]));
+        if (!WriteScreenshot(window, file, width, height, error)) {
+            result.failure = error;
+            return true;
+        }
+        result.lines.emplace_back("window", "screenshot " + kf::support::Utf16ToUtf8(path) + " " +
+                                                pluginhost::QuoteText(a[1]) + " " +
+                                                std::to_string(width) + "x" +
+                                                std::to_string(height));
     } else if (s.verb == "popup") {
         // A fresh copy of the window's pop-up, told it opens as TrackPopupMenu would tell it.
         static const UINT request = RegisterWindowMessageW(L"KFToolViewPopup");

@@ -7,8 +7,8 @@
 
 namespace kf::kfhost {
 
-// Plays a `windows`, `send`, `post`, `popup` or `loop` step; always true (this host has
-// windows), a failure in `result`.
+// Plays a `windows`, `send`, `post`, `popup`, `screenshot` or `loop` step; always true (this host
+// has windows), a failure in `result`.
 bool PlayWindowStep(const Step& step, HostSide::WindowResult& result);
 
 } // namespace kf::kfhost

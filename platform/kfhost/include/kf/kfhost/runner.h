@@ -84,8 +84,8 @@ public:
     virtual std::optional<std::int32_t> CloseView(std::int32_t) { return std::nullopt; }
     // The plug-in module's DllCanUnloadNow; nullopt where modules are not unloaded.
     virtual std::optional<std::int32_t> CanUnloadNow() { return std::nullopt; }
-    // A window step (windows, send, post, popup, loop): its lines (source, text) and, when it
-    // failed, why; false when this host has no windows.
+    // A window step (windows, send, post, popup, screenshot, loop): its lines (source, text) and,
+    // when it failed, why; false when this host has no windows.
     struct WindowResult {
         std::vector<std::pair<std::string, std::string>> lines;
         std::string failure;
