@@ -29,11 +29,6 @@ struct XercesInUse {
     XercesInUse& operator=(const XercesInUse&) = delete;
 };
 
-struct LibraryChoice {
-    std::u16string path;
-    std::vector<std::u16string> objects; // empty: the whole library
-};
-
 std::vector<const xml::DOMElement*> ChildElements(const xml::DOMElement& parent) {
     std::vector<const xml::DOMElement*> out;
     for (const xml::DOMElement* e = parent.getFirstElementChild(); e;
@@ -42,30 +37,38 @@ std::vector<const xml::DOMElement*> ChildElements(const xml::DOMElement& parent)
     return out;
 }
 
-// The libraries the description names; only element names and the attributes path and name
-// are read. A description that does not parse names nothing.
-std::vector<LibraryChoice> ReadChoices(std::u16string_view description) {
+} // namespace
+
+std::vector<LibraryChoice> ReadLibraryChoices(std::u16string_view description) {
     std::vector<LibraryChoice> out;
     try {
         XercesInUse xerces;
-        support::ParseXmlText(description, "reverse", [&](const xml::DOMElement& root) {
-            if (std::u16string_view(root.getTagName()) != u"KFTarget")
-                return;
-            for (const auto* library : ChildElements(root)) {
-                if (std::u16string_view(library->getTagName()) != u"KFLibrary")
-                    continue;
-                LibraryChoice choice{std::u16string(support::XmlAttribute(*library, u"path")), {}};
-                for (const auto* object : ChildElements(*library))
-                    if (std::u16string_view(object->getTagName()) == u"KFObject")
-                        choice.objects.emplace_back(support::XmlAttribute(*object, u"name"));
-                out.push_back(std::move(choice));
-            }
-        });
+        const auto parsed =
+            support::ParseXmlText(description, "reverse", [&](const xml::DOMElement& root) {
+                if (std::u16string_view(root.getTagName()) != u"KFTarget")
+                    return;
+                for (const auto* library : ChildElements(root)) {
+                    if (std::u16string_view(library->getTagName()) != u"KFLibrary")
+                        continue;
+                    LibraryChoice choice{std::u16string(support::XmlAttribute(*library, u"path")),
+                                         library->getFirstElementChild() == nullptr,
+                                         {}};
+                    for (const auto* object : ChildElements(*library))
+                        if (std::u16string_view(object->getTagName()) == u"KFObject")
+                            choice.objects.emplace_back(support::XmlAttribute(*object, u"name"));
+                    out.push_back(std::move(choice));
+                }
+            });
+        // A failure inside the walk leaves nothing half read.
+        if (parsed != support::XmlTextResult::Parsed)
+            out.clear();
     } catch (const xml::XMLException&) {
         out.clear();
     }
     return out;
 }
+
+namespace {
 
 // The entry names of a library of the target; none when a step fails.
 std::vector<std::u16string> LibraryEntries(PluginHost& host, std::u16string_view targetPath,
@@ -90,7 +93,7 @@ std::vector<std::u16string> LibraryEntries(PluginHost& host, std::u16string_view
 
 void ClearSelected(PluginHost& host, const ObjectRef& model, std::u16string_view targetPath,
                    std::u16string_view description, std::int32_t mode) {
-    for (const LibraryChoice& choice : ReadChoices(description)) {
+    for (const LibraryChoice& choice : ReadLibraryChoices(description)) {
         // The matching packages first: removing one changes the collection's indexes.
         std::vector<ObjectRef> packages;
         const ObjectRef list = Get(model, u"Packages").AsObject();
@@ -102,7 +105,7 @@ void ClearSelected(PluginHost& host, const ObjectRef& model, std::u16string_view
                 packages.push_back(std::move(package));
         }
         for (const ObjectRef& package : packages) {
-            if (!choice.objects.empty()) {
+            if (!choice.whole) {
                 for (const auto& name : choice.objects)
                     RemoveClass(package, name);
             } else if (mode == kModeReplacePackages) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kf/automation/automation.h"
 #include "kf/automation/hostcontract.h"
@@ -41,6 +42,18 @@ struct ReverseRequest {
 Status RunReverse(PluginHost& host, const ObjectRef& application, const ReverseRequest& request,
                   FileSystem& files);
 Status RunReverse(PluginHost& host, const ObjectRef& application, const ReverseRequest& request);
+
+// One KFLibrary of a reverse selection description.
+struct LibraryChoice {
+    std::u16string path;
+    bool whole = false;                  // the element has no child elements
+    std::vector<std::u16string> objects; // the names of its KFObject children
+};
+
+// The libraries a reverse selection description names, in order: only element names and the
+// attributes path and name are read, elements of other names are passed over. A description
+// that does not parse (or has a document type) names nothing.
+std::vector<LibraryChoice> ReadLibraryChoices(std::u16string_view description);
 
 // Clears what a selection replaces in an existing model (modes 3 and 4): per KFLibrary of the
 // description, the packages whose LibraryPath equals its path exactly; a whole library in
