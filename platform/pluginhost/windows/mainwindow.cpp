@@ -26,24 +26,29 @@ constexpr wchar_t kViewWindowClass[] = L"KFHostViewWindow";
 bool quiet = false;
 
 LRESULT CALLBACK ViewWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto handle = static_cast<std::uint64_t>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_MDIACTIVATE:
-        if (reinterpret_cast<HWND>(lParam) == window && !quiet && handle)
-            Services().ActivateViewWindow(handle);
-        break;
-    case WM_CLOSE: {
-        if (handle)
+    if (message == WM_CLOSE) {
+        if (const auto handle =
+                static_cast<std::uint64_t>(GetWindowLongPtrW(window, GWLP_USERDATA)))
             Services().CloseViewWindow(handle);
         quiet = true;
         const LRESULT result = DefMDIChildProcW(window, message, wParam, lParam);
         quiet = false;
         return result;
     }
-    default:
-        break;
-    }
     return DefMDIChildProcW(window, message, wParam, lParam);
+}
+
+// The MDI client records each activation request for one of the host's windows, whether or
+// not that window is already the active one.
+WNDPROC clientProcedure = nullptr;
+
+LRESULT CALLBACK ClientProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MDIACTIVATE && !quiet)
+        if (HWND child = reinterpret_cast<HWND>(wParam); child && IsWindow(child))
+            if (const auto handle =
+                    static_cast<std::uint64_t>(GetWindowLongPtrW(child, GWLP_USERDATA)))
+                Services().ActivateViewWindow(handle);
+    return CallWindowProcW(clientProcedure, window, message, wParam, lParam);
 }
 
 HWND MdiClient() {
@@ -55,8 +60,13 @@ HWND MdiClient() {
         view.lpszClassName = kViewWindowClass;
         RegisterClassW(&view);
         CLIENTCREATESTRUCT create{};
-        return CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0,
-                               0, 640, 480, MainWindow(), nullptr, Module(), &create);
+        HWND made =
+            CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                            640, 480, MainWindow(), nullptr, Module(), &create);
+        if (made)
+            clientProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClientProcedure)));
+        return made;
     }();
     return client;
 }
