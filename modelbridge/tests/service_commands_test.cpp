@@ -18,6 +18,7 @@
 #include "kf/draftora/tool.h"
 #include "kf/model/commandmap.h"
 #include "kf/model/service.h"
+#include "kf/support/files.h"
 
 namespace kf::model {
 
@@ -729,6 +730,10 @@ public:
         owners.push_back(owner);
         return play ? play(dialog) : ui::DialogEnd::Cancel;
     }
+    std::function<ui::DialogEnd(ui::ReverseDialog&)> reverse;
+    ui::DialogEnd RunReverseDialog(ui::ReverseDialog& dialog, std::uint64_t) override {
+        return reverse ? reverse(dialog) : ui::DialogEnd::Cancel;
+    }
 };
 
 ui::DialogEnd ChooseTrueOnFirstRow(ui::PropertyDialog& dialog) {
@@ -800,6 +805,69 @@ TEST_F(ServiceCommandsTest, PluginAttributesOpensForTheTargetOrSaysWhyNot) {
     EXPECT_NE(service.InvokeCommand(30005, u"kft:///c|/app/sales.v2.kft"), kOk);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(dialogs.resources.size(), 1u);
+}
+
+// 30003: the reverse dialog's choices reach the run; "..." runs the target's Plug-in
+// Attributes; a tool failure shows its text and leaves the replaced model file in place; a
+// read-only model file is refused with 40404.
+TEST_F(ServiceCommandsTest, ReverseEngineerRunsTheDialogsChoices) {
+    Start();
+    const auto dir = std::filesystem::temp_directory_path() / "kf_reverse_service_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::u16string target = (dir / "app.kft").u16string();
+    const std::u16string library = (dir / "app.kfl").u16string();
+    const std::u16string first = (dir / "first.oom").u16string();
+    std::ofstream(dir / "app.kfl") << "kf-library 1\nentry \"w_a&b.srw\" \"w window\" \"\"\n";
+    host.targets[target][u"oompath"] = first;
+    host.libraries[target] = {{library, {{u"w_a&b.srw", u"w window"}}}};
+    ScriptedDialogs dialogs;
+    service.SetDialogRunner(dialogs);
+    const std::u16string at = u"kft://?path=" + target;
+
+    // "..." links another model file; OK reverses into it as a new model.
+    const std::u16string second = (dir / "second.oom").u16string();
+    dialogs.play = [&](ui::PropertyDialog& dialog) {
+        dialog.List().Select(0);
+        dialog.List().Type(second);
+        return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+    };
+    dialogs.reverse = [&](ui::ReverseDialog& dialog) {
+        EXPECT_EQ(dialog.ModelFile(), first);
+        dialog.Browse();
+        EXPECT_EQ(dialog.ModelFile(), second);
+        dialog.Ok();
+        return ui::DialogEnd::Ok;
+    };
+    EXPECT_EQ(service.InvokeCommand(30003, at), kOk);
+    EXPECT_TRUE(std::filesystem::exists(dir / "second.oom"));
+    ASSERT_TRUE(tool.FindModel(second));
+    EXPECT_EQ(tool.FindModel(second)->packages.at(0)->classes.at(0)->Field(u"Code").AsString(),
+              u"w_a&b");
+    EXPECT_TRUE(host.messages.empty());
+
+    // Replacing it while the tool cannot save: the error's text, the old file kept.
+    const std::string saved = kf::support::ReadWholeFile(dir / "second.oom").value_or("");
+    dialogs.reverse = [](ui::ReverseDialog& dialog) {
+        dialog.SelectMode(1); // Replace existing Object Oriented Model
+        dialog.Ok();
+        return ui::DialogEnd::Ok;
+    };
+    Fail("Model", u"Save", u"The disk is full");
+    EXPECT_EQ(service.InvokeCommand(30003, at), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The disk is full"});
+    EXPECT_EQ(kf::support::ReadWholeFile(dir / "second.oom").value_or(""), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir / "second.oom.kf-replaced"));
+
+    // A read-only model file.
+    tool.ApplyFixture({});
+    host.messages.clear();
+    std::filesystem::permissions(dir / "second.oom", std::filesystem::perms::owner_read);
+    EXPECT_EQ(service.InvokeCommand(30003, at), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"Kestrelforge cannot open the file " +
+                                                         second + u" in read-write mode."});
+    std::filesystem::permissions(dir / "second.oom", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
