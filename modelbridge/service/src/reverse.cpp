@@ -55,7 +55,10 @@ Status Service::SynchronizeObject(std::u16string_view modelFile, std::u16string_
     const selection::ObjectKind* objectKind = selection::KindOfSynchronisationType(type);
     const std::u16string description = selection::SingleObjectDescription(
         targetPath, libraryPath, entry, objectKind ? objectKind->name : std::u16string_view());
+    // A diagram that names no model has nothing to read the object into.
     const ObjectRef model = Get(diagram, u"Model").AsObject();
+    if (!model)
+        return kOk;
     if (!Call(model, u"KestrelforgeReverse", {Value(description)}).AsBool())
         ShowMessage(kReverseFailedText);
     return kOk;
