@@ -254,6 +254,35 @@ TEST_F(Reverse, ReplacedModelComesBackWhenTheNewOneDoesNotSave) {
     EXPECT_FALSE(fs::exists(dir / "app.oom.kf-replaced"));
 }
 
+// The file system refuses to put the replaced model file aside: nothing happens to it.
+class RefusingMoves final : public FileSystem {
+public:
+    bool Exists(std::u16string_view path) override { return RealFileSystem().Exists(path); }
+    bool IsReadOnly(std::u16string_view path) override { return RealFileSystem().IsReadOnly(path); }
+    std::u16string Delete(std::u16string_view path) override {
+        return RealFileSystem().Delete(path);
+    }
+    std::u16string Move(std::u16string_view from, std::u16string_view) override {
+        return std::u16string(from) + u": refused by the test";
+    }
+    std::u16string Copy(std::u16string_view from, std::u16string_view to) override {
+        return RealFileSystem().Copy(from, to);
+    }
+    std::u16string Create(std::u16string_view path, std::string_view bytes) override {
+        return RealFileSystem().Create(path, bytes);
+    }
+};
+
+TEST_F(Reverse, ReplacedModelThatCannotBePutAsideStays) {
+    WriteModel();
+    RefusingMoves files;
+    ReverseRequest request{target, U16(modelFile.string()), Whole(orders), kModeReplaceModel};
+    EXPECT_EQ(RunReverse(host, tool.Application(), request, files), automation::kFail);
+    EXPECT_TRUE(Recorded("refused by the test"));
+    EXPECT_EQ(Bytes(modelFile), original);
+    EXPECT_FALSE(Recorded("SetAttribute"));
+}
+
 TEST_F(Reverse, EmptyDescriptionDoesNothing) {
     EXPECT_EQ(RunIt(kModeNewModel, u""), automation::kOk);
     EXPECT_TRUE(transcript.Lines().empty());
