@@ -22,6 +22,7 @@
 #include "benchtarget.h"
 #include "dialogtimer.h"
 #include "figures.h"
+#include "kf/automation/automation.h"
 
 namespace {
 
@@ -143,11 +144,16 @@ int main() {
 
         const std::u16string object = u"kfo://?path=" + Text(libraries[7]) + u"&target=" +
                                       Text(target) + u"&object=n_7_99.sru";
+        // The tool's selection shows the class was centred (a miss only shows 40408).
+        const kf::automation::ObjectRef application =
+            kf::automation::Get(host.Platform().ToolPlugout(), u"Application").AsObject();
         const double found = Median([&] {
             const auto start = std::chrono::steady_clock::now();
             if (plugin.InvokeCommand(30007, object) != 0)
                 return -1.0;
-            return kf::bench::Milliseconds(std::chrono::steady_clock::now() - start);
+            const double ms = kf::bench::Milliseconds(std::chrono::steady_clock::now() - start);
+            const auto selection = kf::automation::Get(application, u"ActiveSelection").AsObject();
+            return kf::automation::Get(selection, u"Count").AsInt() == 1 ? ms : -1.0;
         });
 
         if (ready < 0 || created < 0 || mode4 < 0 || notified < 0 || found < 0) {
