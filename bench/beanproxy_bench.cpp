@@ -13,11 +13,6 @@
 // beanproxy_bench [--wine <wine64 loader> <wineprefix> <beanproxy.exe>]
 //                 <beanproxy> <jdk-home> <class-path> <remote-interface> [prefix]
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,57 +26,20 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "posix/childprocess.h"
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Measurement {
-    double seconds = 0;
-    long peakKiB = 0;
-    int exitCode = -1;
-};
-
-long ReadPeakKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
+using Measurement = kf::bench::ChildRun;
 
 // Runs a program in dir with stdout and stderr discarded, sampling its peak resident size.
 Measurement Run(const std::vector<std::string>& argv, const fs::path& dir) {
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir);
-    Measurement m;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    const Measurement m = kf::bench::RunChild(argv, dir);
+    if (!m.started) {
         std::cerr << "cannot start " << argv[0] << "\n";
         std::exit(2);
     }
-    int status = 0;
-    for (;;) {
-        m.peakKiB = std::max(m.peakKiB, ReadPeakKiB(pid));
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
     return m;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "posix/childprocess.h"
 
 namespace fs = std::filesystem;
 using kf::bench::Median;
@@ -25,21 +26,7 @@ namespace {
 
 // Runs a program to its end, output discarded; its exit code (-1 when it did not start).
 int Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
-    const bool started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!started || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return kf::bench::RunChild(argv).exitCode;
 }
 
 // The package's path as Wine sees it.

@@ -81,6 +81,7 @@ public:
     std::vector<std::u16string> calls;
 
     bool Exists(std::u16string_view path) override { return RealFileSystem().Exists(path); }
+    bool IsReadOnly(std::u16string_view path) override { return RealFileSystem().IsReadOnly(path); }
     std::u16string Delete(std::u16string_view path) override {
         return Fails(u"delete", path) ? Refused(path) : RealFileSystem().Delete(path);
     }

@@ -131,6 +131,24 @@ TEST(SelectionKinds, EntryNamesAndUngeneratedStereotypes) {
     EXPECT_FALSE(IsUngeneratedStereotype(u""));
 }
 
+// An entry name matches a class code through the code it stands for.
+TEST(SelectionKinds, EntryNamesStandForCodes) {
+    struct Case {
+        std::u16string_view name;
+        std::u16string_view code;
+    };
+    for (const Case& c :
+         {Case{u"w_order.srw", u"w_order"}, Case{u"W_ORDER.SRW", u"W_ORDER"},
+          Case{u"w_order", u"w_order"}, Case{u"a.b.srw", u"a.b"}, Case{u".srw", u".srw"},
+          Case{u"x.kfl", u"x.kfl"}, Case{u"f_tax.SrF", u"f_tax"}}) {
+        EXPECT_EQ(CodeOfEntryName(c.name), c.code) << Narrow(c.name);
+        EXPECT_TRUE(EntryNameMatchesCode(c.name, c.code)) << Narrow(c.name);
+    }
+    EXPECT_TRUE(EntryNameMatchesCode(u"W_ORDER.SRW", u"w_order"));
+    EXPECT_FALSE(EntryNameMatchesCode(u"w_order.srw", u"w_order.srw"));
+    EXPECT_FALSE(EntryNameMatchesCode(u"w_order.srw", u"w_orde"));
+}
+
 // ---- links ----
 
 TEST(SelectionLinks, DefaultsWhenEmpty) {

@@ -6,6 +6,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "kf/draftora/tool.h"
 #include "kf/model/commandmap.h"
 #include "kf/model/service.h"
+#include "kf/support/files.h"
 
 namespace kf::model {
 
@@ -421,7 +423,8 @@ TEST_F(ServiceCommandsTest, RoutesViewsToolCommandsAndLaterOperations) {
         {58, u"", kFail, nullptr, nullptr},
         {57 + 65536, u"", kFail, nullptr, nullptr},
         {-1, u"", kFail, nullptr, nullptr},
-        {30003, u"kft:///c|/t.kft", kNotImpl, nullptr, nullptr},
+        // The reverse dialog, cancelled in memory.
+        {30003, u"kft:///c|/t.kft", kOk, "OpenTarget", nullptr},
         {30013, u"", kOk, nullptr, nullptr}, // the check's dialog, cancelled in memory
         // A target that does not open ends test code generation silently.
         {30014, u"kfl://?path=l.kfl&target=t.kft", kFail, "OpenTarget \"t.kft\"", nullptr},
@@ -592,9 +595,120 @@ TEST_F(ServiceCommandsTest, MalformedLocationsRouteWithWhatTheyGive) {
         for (const std::int32_t command : {30004, 30006, 30007})
             service.InvokeCommand(command, location);
         EXPECT_EQ(host.messages, std::vector<std::u16string>(3, std::u16string(kNotLinked)));
-        EXPECT_EQ(service.InvokeCommand(30003, location), kNotImpl);
+        EXPECT_EQ(service.InvokeCommand(30003, location), kOk);
     }
     EXPECT_TRUE(host.Called("OpenTarget \"t.kft%\""));
+}
+
+// --- from a script object to its class, and synchronisation
+
+constexpr std::u16string_view kClassNotFound =
+    u"The corresponding class of the selected object is not found.";
+
+// 30007 on a script object: the class in the package of the object's library, in any package
+// linked to it (ignoring case), by the code the entry name stands for.
+TEST_F(ServiceCommandsTest, FindInDiagramCentresTheObjectsClassOrSaysItIsNotFound) {
+    Start();
+    host.targets[u"/ws/app.kft"][u"oompath"] = u"/ws/app.oom";
+    NodeRef model =
+        AddModel(u"/ws/app.oom", {{u"Orders", u"/ws/orders.kfl"}, {u"More", u"/WS/ORDERS.KFL"}});
+    model->SetField(u"Name", Value(u"App"));
+    for (const auto& p : model->packages)
+        p->diagram->SetField(u"Name", Value(u"ClassDiagram_1"));
+    AddSymbol(model->packages[0], u"w_other")->SetField(u"Code", Value(u"w_other"));
+    NodeRef cls = AddSymbol(model->packages[1], u"w_order");
+    cls->SetField(u"Code", Value(u"W_Order"));
+    host.viewWindows[u"/ws/app.oom|App::More, ClassDiagram_1"] = 0x77;
+
+    const std::u16string at = u"kfo://?path=/ws/orders.kfl&target=/ws/app.kft&object=";
+    EXPECT_EQ(service.InvokeCommand(30007, at + u"w_order.srw"), kOk);
+    EXPECT_EQ(Selected(), cls);
+    EXPECT_TRUE(host.Called("FindViewWindow \"/ws/app.oom\" \"App::Orders, ClassDiagram_1\""));
+    EXPECT_TRUE(host.Called("ActivateViewWindow 119"));
+    EXPECT_TRUE(host.messages.empty());
+
+    EXPECT_EQ(service.InvokeCommand(30007, at + u"w_none.srw"), kOk);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{std::u16string(kClassNotFound)});
+}
+
+TEST_F(ServiceCommandsTest, FindInDiagramOpensAModelNotOpenYet) {
+    Start();
+    const auto dir = std::filesystem::temp_directory_path() / "kf_findindiagram_test";
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "app.oom").u16string();
+    std::ofstream(dir / "app.oom")
+        << "draftora-model 1\nmodel Name=\"App\" Code=\"APP\"\n  language Name=\"Kestrelforge\"\n"
+           "  package id=1 Name=\"orders\" Code=\"orders\"\n"
+           "    ext name=\"LibraryPath\" value=\"/ws/orders.kfl\"\n"
+           "    diagram Name=\"ClassDiagram_1\"\n      symbol ref=2\n"
+           "    class id=2 Name=\"w_order\" Code=\"w_order\" Stereotype=\"window\"\n";
+    EXPECT_EQ(service.FindInDiagram(file, u"/ws/orders.kfl", u"W_ORDER.SRW"), kOk);
+    ASSERT_TRUE(tool.FindModel(file));
+    EXPECT_TRUE(Selected());
+    EXPECT_TRUE(host.messages.empty());
+    std::filesystem::remove_all(dir);
+}
+
+// Notify kinds 0 and 1 with AutoSync on: the object's class leaves every model linked to the
+// target; kind 0 has the tool read the object again.
+TEST_F(ServiceCommandsTest, SynchronisationRemovesAndReadsTheObjectAgain) {
+    Start();
+    const auto dir = std::filesystem::temp_directory_path() / "kf_synchronisation_test";
+    std::filesystem::create_directories(dir);
+    const std::u16string library = (dir / "orders.kfl").u16string();
+    std::ofstream(dir / "orders.kfl")
+        << "kf-library 1\n"
+           "entry \"w_order.srw\" \"w window\" \"global type w_order from window\\r\\nlong "
+           "il_rows\\r\\nend type\\r\\n\"\n"
+           "entry \"x_a&b'c.srx\" \"x proxyObject\" \"\"\n";
+    host.targets[u"/ws/app.kft"][u"oompath"] = u"/ws/app.oom";
+    host.targets[u"/ws/bare.kft"];
+
+    struct Case {
+        const char* name;
+        std::int32_t autoSync;
+        const char16_t* target;
+        std::int32_t kind;
+        const char16_t* entry;
+        const char16_t* type;
+        const char* classes; // the package's class codes afterwards
+    };
+    const Case cases[] = {
+        {"AutoSyncOff", 0, u"/ws/app.kft", 0, u"w_order.srw", u"srw", "w_order w_inner w_keep"},
+        {"NoModelLinked", 1, u"/ws/bare.kft", 0, u"w_order.srw", u"srw", "w_order w_inner w_keep"},
+        {"ShortType", 1, u"/ws/app.kft", 0, u"w_order.srw", u"sr", "w_order w_inner w_keep"},
+        {"LongType", 1, u"/ws/app.kft", 0, u"w_order.srw", u"srwx", "w_order w_inner w_keep"},
+        {"Saved", 1, u"/ws/app.kft", 0, u"w_order.srw", u"srw", "w_keep w_order"},
+        {"Removed", 1, u"/ws/app.kft", 1, u"w_order.srw", u"srw", "w_keep"},
+        // A proxy object's kind is empty in the description: the tool takes the entry's.
+        {"Proxy", 1, u"/ws/app.kft", 0, u"x_a%26b'c.srx", u"srx", "w_order w_inner w_keep x_a&b'c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (NodeRef open = tool.FindModel(u"/ws/app.oom"))
+            tool.CloseModel(open);
+        // Linked to the target in another case; w_order's inner class w_inner goes with it.
+        NodeRef model = AddModel(u"/ws/app.oom", {{u"orders", library}});
+        model->SetExt(u"TargetPath", u"/WS/APP.KFT");
+        NodeRef package = model->packages[0];
+        for (const char16_t* code : {u"w_order", u"w_inner", u"w_keep"})
+            AddSymbol(package, code)->SetField(u"Code", Value(code));
+        NodeRef link = NewNode(tool, Kind::InnerLink);
+        link->SetField(u"Name", Value(u"w_inner"));
+        package->classes[0]->innerLinks.push_back(link);
+        host.dwords[u"AutoSync"] = c.autoSync;
+        host.messages.clear();
+
+        const std::u16string location = u"kfl://?path=" + library + u"&target=" + c.target +
+                                        u"&entry=" + c.entry + u"&type=" + c.type;
+        EXPECT_EQ(service.Notify(c.kind, location), kOk);
+        std::string classes;
+        for (const auto& cls : package->classes)
+            classes += (classes.empty() ? "" : " ") + Narrow(cls->Field(u"Code").AsString());
+        EXPECT_EQ(classes, c.classes);
+        EXPECT_TRUE(host.messages.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
@@ -615,6 +729,10 @@ public:
         titles.push_back(dialog.Title(u"T"));
         owners.push_back(owner);
         return play ? play(dialog) : ui::DialogEnd::Cancel;
+    }
+    std::function<ui::DialogEnd(ui::ReverseDialog&)> reverse;
+    ui::DialogEnd RunReverseDialog(ui::ReverseDialog& dialog, std::uint64_t) override {
+        return reverse ? reverse(dialog) : ui::DialogEnd::Cancel;
     }
 };
 
@@ -687,6 +805,69 @@ TEST_F(ServiceCommandsTest, PluginAttributesOpensForTheTargetOrSaysWhyNot) {
     EXPECT_NE(service.InvokeCommand(30005, u"kft:///c|/app/sales.v2.kft"), kOk);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(dialogs.resources.size(), 1u);
+}
+
+// 30003: the reverse dialog's choices reach the run; "..." runs the target's Plug-in
+// Attributes; a tool failure shows its text and leaves the replaced model file in place; a
+// read-only model file is refused with 40404.
+TEST_F(ServiceCommandsTest, ReverseEngineerRunsTheDialogsChoices) {
+    Start();
+    const auto dir = std::filesystem::temp_directory_path() / "kf_reverse_service_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::u16string target = (dir / "app.kft").u16string();
+    const std::u16string library = (dir / "app.kfl").u16string();
+    const std::u16string first = (dir / "first.oom").u16string();
+    std::ofstream(dir / "app.kfl") << "kf-library 1\nentry \"w_a&b.srw\" \"w window\" \"\"\n";
+    host.targets[target][u"oompath"] = first;
+    host.libraries[target] = {{library, {{u"w_a&b.srw", u"w window"}}}};
+    ScriptedDialogs dialogs;
+    service.SetDialogRunner(dialogs);
+    const std::u16string at = u"kft://?path=" + target;
+
+    // "..." links another model file; OK reverses into it as a new model.
+    const std::u16string second = (dir / "second.oom").u16string();
+    dialogs.play = [&](ui::PropertyDialog& dialog) {
+        dialog.List().Select(0);
+        dialog.List().Type(second);
+        return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+    };
+    dialogs.reverse = [&](ui::ReverseDialog& dialog) {
+        EXPECT_EQ(dialog.ModelFile(), first);
+        dialog.Browse();
+        EXPECT_EQ(dialog.ModelFile(), second);
+        dialog.Ok();
+        return ui::DialogEnd::Ok;
+    };
+    EXPECT_EQ(service.InvokeCommand(30003, at), kOk);
+    EXPECT_TRUE(std::filesystem::exists(dir / "second.oom"));
+    ASSERT_TRUE(tool.FindModel(second));
+    EXPECT_EQ(tool.FindModel(second)->packages.at(0)->classes.at(0)->Field(u"Code").AsString(),
+              u"w_a&b");
+    EXPECT_TRUE(host.messages.empty());
+
+    // Replacing it while the tool cannot save: the error's text, the old file kept.
+    const std::string saved = kf::support::ReadWholeFile(dir / "second.oom").value_or("");
+    dialogs.reverse = [](ui::ReverseDialog& dialog) {
+        dialog.SelectMode(1); // Replace existing Object Oriented Model
+        dialog.Ok();
+        return ui::DialogEnd::Ok;
+    };
+    Fail("Model", u"Save", u"The disk is full");
+    EXPECT_EQ(service.InvokeCommand(30003, at), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The disk is full"});
+    EXPECT_EQ(kf::support::ReadWholeFile(dir / "second.oom").value_or(""), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir / "second.oom.kf-replaced"));
+
+    // A read-only model file.
+    tool.ApplyFixture({});
+    host.messages.clear();
+    std::filesystem::permissions(dir / "second.oom", std::filesystem::perms::owner_read);
+    EXPECT_EQ(service.InvokeCommand(30003, at), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"Kestrelforge cannot open the file " +
+                                                         second + u" in read-write mode."});
+    std::filesystem::permissions(dir / "second.oom", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

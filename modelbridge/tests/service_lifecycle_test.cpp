@@ -303,9 +303,9 @@ TEST(ServiceSettings, NotifySynchronisesOnlySavedObjectsWhileAutoSyncIsSet) {
         automation::Status result;
         bool readsTarget;
     };
-    // The setting is read at each notification; synchronising itself is not there yet.
-    for (const Case& c : {Case{0, 0, location, kOk, false}, Case{1, 0, location, kNotImpl, true},
-                          Case{1, 1, location, kNotImpl, true}, Case{1, 2, location, kOk, false},
+    // The setting is read at each notification; without an open model nothing synchronises.
+    for (const Case& c : {Case{0, 0, location, kOk, false}, Case{1, 0, location, kOk, true},
+                          Case{1, 1, location, kOk, true}, Case{1, 2, location, kOk, false},
                           Case{0, 1, location, kOk, false},
                           Case{1, 0, u"kfl://?path=/ws/b.kfl&target=/ws/bare.kft", kOk, true},
                           Case{1, 0, u"no scheme", kOk, true}}) {

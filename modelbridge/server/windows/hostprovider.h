@@ -34,6 +34,11 @@ public:
     automation::Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override;
     automation::Status NotifyFileClosed(std::u16string_view file) override;
     automation::Status ShowHelp(std::int32_t topic) override;
+    automation::Status FindViewWindow(std::u16string_view modelFile,
+                                      std::u16string_view description,
+                                      std::uint64_t& window) override;
+    automation::Status ActivateViewWindow(std::uint64_t window) override;
+    automation::Status CloseViewWindow(std::uint64_t window) override;
     automation::Status
     CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
                             std::u16string_view sourceEntry, std::u16string_view objectEntry,

@@ -88,6 +88,43 @@ Status ComPluginHost::ShowHelp(std::int32_t topic) {
     return FAILED(hr) ? hr : view->ShowHelp(topic);
 }
 
+Status ComPluginHost::FindViewWindow(std::u16string_view modelFile, std::u16string_view description,
+                                     std::uint64_t& window) {
+    window = 0;
+    ComPtr<IKFPViewService> view;
+    HRESULT hr = ViewService(view);
+    if (FAILED(hr))
+        return hr;
+    HWND found = nullptr;
+    hr = view->FindViewWindow(Bstr(modelFile), Bstr(description), &found);
+    if (FAILED(hr))
+        return hr;
+    window = reinterpret_cast<std::uintptr_t>(found);
+    return found ? S_OK : S_FALSE;
+}
+
+// A diagram window is an MDI child: its parent is the frame's MDI client, which makes it the
+// active child.
+Status ComPluginHost::ActivateViewWindow(std::uint64_t window) {
+    HWND child = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+    if (!IsWindow(child))
+        return E_INVALIDARG;
+    HWND client = GetParent(child);
+    if (!client)
+        return E_FAIL;
+    SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    return S_OK;
+}
+
+// A request, as the user's close would be: the window may still ask or refuse.
+Status ComPluginHost::CloseViewWindow(std::uint64_t window) {
+    HWND child = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+    if (!IsWindow(child))
+        return E_INVALIDARG;
+    SendMessageW(child, WM_CLOSE, 0, 0);
+    return S_OK;
+}
+
 Status ComPluginHost::CreateLibraryWithObject(std::u16string_view targetPath,
                                               std::u16string_view libraryPath,
                                               std::u16string_view sourceEntry,

@@ -10,6 +10,83 @@ using automation::Status;
 
 namespace {
 
+class Entries final : public automation::HostEntries {
+public:
+    explicit Entries(ComPtr<IKFPEnumEntries> entries) : entries_(std::move(entries)) {}
+    Status Next(std::optional<automation::HostEntry>& entry) override {
+        entry.reset();
+        ComPtr<IKFPEntry> item;
+        HRESULT hr = entries_->Next(item.Put());
+        if (FAILED(hr) || hr == S_FALSE || !item)
+            return FAILED(hr) ? hr : S_FALSE;
+        automation::HostEntry e;
+        BSTR text = nullptr;
+        hr = item->GetName(&text);
+        TakeText(text, e.name);
+        if (FAILED(hr))
+            return hr;
+        text = nullptr;
+        hr = item->GetTypeText(&text);
+        TakeText(text, e.type);
+        if (FAILED(hr))
+            return hr;
+        entry = std::move(e);
+        return S_OK;
+    }
+
+private:
+    ComPtr<IKFPEnumEntries> entries_;
+};
+
+class Library final : public automation::HostLibrary {
+public:
+    explicit Library(ComPtr<IKFPLibrary> library) : library_(std::move(library)) {}
+    Status GetPath(std::u16string& path) override {
+        path.clear();
+        BSTR text = nullptr;
+        HRESULT hr = library_->GetPath(&text);
+        TakeText(text, path);
+        if (FAILED(hr))
+            path.clear();
+        return hr;
+    }
+    Status GetEntries(std::unique_ptr<automation::HostEntries>& entries) override {
+        entries.reset();
+        ComPtr<IUnknown> object;
+        HRESULT hr = library_->GetEntries(object.Put());
+        if (FAILED(hr))
+            return hr;
+        if (!object)
+            return E_FAIL;
+        ComPtr<IKFPEnumEntries> list;
+        hr = object.As(IID_IKFPEnumEntries, list);
+        if (FAILED(hr))
+            return hr;
+        entries = std::make_unique<Entries>(std::move(list));
+        return S_OK;
+    }
+
+private:
+    ComPtr<IKFPLibrary> library_;
+};
+
+class Libraries final : public automation::HostLibraries {
+public:
+    explicit Libraries(ComPtr<IKFPEnumLibraries> libraries) : libraries_(std::move(libraries)) {}
+    Status Next(std::unique_ptr<automation::HostLibrary>& library) override {
+        library.reset();
+        ComPtr<IKFPLibrary> item;
+        HRESULT hr = libraries_->Next(item.Put());
+        if (FAILED(hr) || hr == S_FALSE || !item)
+            return FAILED(hr) ? hr : S_FALSE;
+        library = std::make_unique<Library>(std::move(item));
+        return S_OK;
+    }
+
+private:
+    ComPtr<IKFPEnumLibraries> libraries_;
+};
+
 class Target final : public automation::HostTarget {
 public:
     explicit Target(ComPtr<IKFPTarget> target) : target_(std::move(target)) {}
@@ -56,6 +133,35 @@ public:
         return target_->SetLibrarySearchPath(Bstr(paths));
     }
     Status Rebuild(std::int32_t flag) override { return target_->Rebuild(flag); }
+    Status GetLibraries(std::unique_ptr<automation::HostLibraries>& libraries) override {
+        libraries.reset();
+        ComPtr<IUnknown> object;
+        HRESULT hr = target_->GetLibraries(object.Put());
+        if (FAILED(hr))
+            return hr;
+        if (!object)
+            return E_FAIL;
+        ComPtr<IKFPEnumLibraries> list;
+        hr = object.As(IID_IKFPEnumLibraries, list);
+        if (FAILED(hr))
+            return hr;
+        libraries = std::make_unique<Libraries>(std::move(list));
+        return S_OK;
+    }
+    Status FindLibrary(std::u16string_view libraryPath,
+                       std::unique_ptr<automation::HostLibrary>& library) override {
+        library.reset();
+        ComPtr<IUnknown> object;
+        HRESULT hr = target_->FindLibrary(Bstr(libraryPath), object.Put());
+        if (FAILED(hr) || hr == S_FALSE || !object)
+            return FAILED(hr) ? hr : S_FALSE;
+        ComPtr<IKFPLibrary> found;
+        hr = object.As(IID_IKFPLibrary, found);
+        if (FAILED(hr))
+            return hr;
+        library = std::make_unique<Library>(std::move(found));
+        return S_OK;
+    }
 
 private:
     ComPtr<IKFPTarget> target_;

@@ -47,6 +47,7 @@ constexpr std::int32_t kResultListViewId = 2102;
 // Messages.
 constexpr std::int32_t kNotLinkedText = 40405;
 constexpr std::int32_t kModelNotFoundText = 40406;
+constexpr std::int32_t kClassNotFoundText = 40408;
 
 // A tool command by its number in the command map; kFail when the map does not hold it.
 Status RunToolCommand(const CommandMap& commands, const ObjectRef& layoutAdapter,
@@ -157,11 +158,13 @@ Status Service::CheckModel() {
     return kOk;
 }
 
-Status Service::ReverseEngineer(std::u16string_view) {
-    return kNotImpl;
-}
-Status Service::FindInDiagram(std::u16string_view, std::u16string_view, std::u16string_view) {
-    return kNotImpl;
+Status Service::FindInDiagram(std::u16string_view modelFile, std::u16string_view libraryPath,
+                              std::u16string_view objectName) {
+    return AtEdge(*this, [&] {
+        if (!model::FindInDiagram(host_, application_, modelFile, libraryPath, objectName))
+            ShowMessage(kClassNotFoundText);
+        return kOk;
+    });
 }
 Status Service::NewModel(std::int32_t) {
     return kNotImpl;

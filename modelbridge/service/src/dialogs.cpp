@@ -41,7 +41,9 @@ Status Service::OpenOptionsDialog() {
     return kOk;
 }
 
-Status Service::OpenAttributesDialog(std::u16string_view targetPath) {
+Status Service::OpenAttributesDialog(std::u16string_view targetPath, ui::DialogEnd* end) {
+    if (end)
+        *end = ui::DialogEnd::Cancel;
     // The host's own lookups end the command silently with their result.
     std::unique_ptr<automation::HostWorkspace> workspace;
     if (const Status status = host_.GetWorkspace(workspace); automation::Failed(status))
@@ -63,7 +65,9 @@ Status Service::OpenAttributesDialog(std::u16string_view targetPath) {
     ServiceMessages messages(*this);
     const auto dialog =
         ui::MakeAttributesDialog(std::move(target), targetPath, modelFile, messages);
-    dialogs_->RunPropertyDialog(*dialog, DialogOwner());
+    const ui::DialogEnd closed = dialogs_->RunPropertyDialog(*dialog, DialogOwner());
+    if (end)
+        *end = closed;
     return kOk;
 }
 

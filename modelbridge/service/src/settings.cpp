@@ -15,7 +15,6 @@ namespace kf::model {
 using automation::Call;
 using automation::Get;
 using automation::kFail;
-using automation::kNotImpl;
 using automation::kOk;
 using automation::Value;
 
@@ -70,11 +69,6 @@ Status Service::Notify(std::int32_t kind, std::u16string_view location) {
                                  LocationValue(parts, u"entry"), LocationValue(parts, u"type"),
                                  kind);
     });
-}
-
-Status Service::SynchronizeObject(std::u16string_view, std::u16string_view, std::u16string_view,
-                                  std::u16string_view, std::u16string_view, std::int32_t) {
-    return kNotImpl;
 }
 
 Status Service::OnCloseModel(const ObjectRef& model) {

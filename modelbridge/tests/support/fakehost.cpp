@@ -1,5 +1,7 @@
 #include "fakehost.h"
 
+#include "kf/automation/names.h"
+
 namespace kf::model::test {
 
 using automation::kFail;
@@ -53,6 +55,61 @@ private:
     FakeHost& host_;
 };
 
+class Entries final : public automation::HostEntries {
+public:
+    explicit Entries(std::vector<automation::HostEntry> entries) : entries_(std::move(entries)) {}
+    Status Next(std::optional<automation::HostEntry>& entry) override {
+        entry.reset();
+        if (next_ >= entries_.size())
+            return automation::kFalse;
+        entry = entries_[next_++];
+        return kOk;
+    }
+
+private:
+    std::vector<automation::HostEntry> entries_;
+    std::size_t next_ = 0;
+};
+
+class Library final : public automation::HostLibrary {
+public:
+    Library(FakeHost& host, FakeHost::Library library)
+        : host_(host), library_(std::move(library)) {}
+    Status GetPath(std::u16string& path) override {
+        path = library_.path;
+        return kOk;
+    }
+    Status GetEntries(std::unique_ptr<automation::HostEntries>& entries) override {
+        host_.calls.push_back("GetEntries " + Quoted(library_.path));
+        if (library_.unreadable)
+            return kFail;
+        entries = std::make_unique<Entries>(library_.entries);
+        return kOk;
+    }
+
+private:
+    FakeHost& host_;
+    FakeHost::Library library_;
+};
+
+class Libraries final : public automation::HostLibraries {
+public:
+    Libraries(FakeHost& host, std::vector<FakeHost::Library> list)
+        : host_(host), list_(std::move(list)) {}
+    Status Next(std::unique_ptr<automation::HostLibrary>& library) override {
+        library.reset();
+        if (next_ >= list_.size())
+            return automation::kFalse;
+        library = std::make_unique<Library>(host_, list_[next_++]);
+        return kOk;
+    }
+
+private:
+    FakeHost& host_;
+    std::vector<FakeHost::Library> list_;
+    std::size_t next_ = 0;
+};
+
 class Target final : public automation::HostTarget {
 public:
     Target(FakeHost& host, std::u16string path) : host_(host), path_(std::move(path)) {}
@@ -103,6 +160,22 @@ public:
     Status Rebuild(std::int32_t flag) override {
         host_.calls.push_back("Rebuild " + std::to_string(flag));
         return host_.failTargetCall;
+    }
+    Status GetLibraries(std::unique_ptr<automation::HostLibraries>& libraries) override {
+        host_.calls.push_back("GetLibraries " + Quoted(path_));
+        libraries = std::make_unique<Libraries>(host_, host_.libraries[path_]);
+        return kOk;
+    }
+    Status FindLibrary(std::u16string_view libraryPath,
+                       std::unique_ptr<automation::HostLibrary>& library) override {
+        host_.calls.push_back("FindLibrary " + Quoted(libraryPath));
+        library.reset();
+        for (const auto& l : host_.libraries[path_])
+            if (automation::EqualsNoCase(l.path, libraryPath)) {
+                library = std::make_unique<Library>(host_, l);
+                return kOk;
+            }
+        return automation::kFalse;
     }
 
 private:
@@ -240,6 +313,25 @@ Status FakeHost::NotifyFileClosed(std::u16string_view file) {
 
 Status FakeHost::ShowHelp(std::int32_t topic) {
     calls.push_back("ShowHelp " + std::to_string(topic));
+    return failService;
+}
+
+Status FakeHost::FindViewWindow(std::u16string_view modelFile, std::u16string_view description,
+                                std::uint64_t& window) {
+    calls.push_back("FindViewWindow " + Quoted(modelFile) + " " + Quoted(description));
+    const auto it =
+        viewWindows.find(std::u16string(modelFile) + u"|" + std::u16string(description));
+    window = it == viewWindows.end() ? 0 : it->second;
+    return failService < 0 ? failService : window ? kOk : automation::kFalse;
+}
+
+Status FakeHost::ActivateViewWindow(std::uint64_t window) {
+    calls.push_back("ActivateViewWindow " + std::to_string(window));
+    return failService;
+}
+
+Status FakeHost::CloseViewWindow(std::uint64_t window) {
+    calls.push_back("CloseViewWindow " + std::to_string(window));
     return failService;
 }
 

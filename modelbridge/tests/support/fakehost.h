@@ -38,6 +38,15 @@ public:
     bool resultList = true;                  // false: GetResultList fails
     Status failTargetCall = automation::kOk; // what AddLibrary, SetProperty, ... answer
     Status failService = automation::kOk;    // a failure every service lookup gives
+    // target path -> its library list, in order; a library with `unreadable` fails GetEntries
+    struct Library {
+        std::u16string path;
+        std::vector<automation::HostEntry> entries;
+        bool unreadable = false;
+    };
+    std::map<std::u16string, std::vector<Library>> libraries;
+    // Open diagram windows: "<model file>|<description>" -> window (model file as asked)
+    std::map<std::u16string, std::uint64_t> viewWindows;
 
     // What the plug-in did, one line a call ("ShowMessage \"text\" 0", "ToggleView 2100").
     std::vector<std::string> calls;
@@ -53,6 +62,10 @@ public:
     Status ViewWindow(std::int32_t viewId, automation::ViewWindowState& state) override;
     Status NotifyFileClosed(std::u16string_view file) override;
     Status ShowHelp(std::int32_t topic) override;
+    Status FindViewWindow(std::u16string_view modelFile, std::u16string_view description,
+                          std::uint64_t& window) override;
+    Status ActivateViewWindow(std::uint64_t window) override;
+    Status CloseViewWindow(std::uint64_t window) override;
     Status CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
                                    std::u16string_view sourceEntry, std::u16string_view objectEntry,
                                    std::u16string_view source, std::u16string& errorText) override;

@@ -782,7 +782,12 @@ Footprint Measure() {
 TEST_F(ViewsTest, AHundredShowAndCloseCyclesLeaveNothingBehind) {
     ModuleClass generic(PluginHostModule(), CLSID_KFPGenericView);
     ModuleClass embedding(PluginHostModule(), CLSID_KFPEmbedding);
-    ASSERT_TRUE(generic.Registered() && embedding.Registered());
+    // The controls too: the test does not rely on the prefix's registry.
+    ModuleClass browser(Server(), CLSID_KFPModelView);
+    ModuleClass results(Server(), CLSID_KFPResultListView);
+    ModuleClass output(Server(), CLSID_KFPOutputView);
+    ASSERT_TRUE(generic.Registered() && embedding.Registered() && browser.Registered() &&
+                results.Registered() && output.Registered());
     HWND tool = NewWindow(OtherProc);
     RecordingHost host;
     auto cycle = [&](const CLSID& factoryClass) {

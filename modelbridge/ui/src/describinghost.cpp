@@ -54,6 +54,14 @@ public:
         return inner_.NotifyFileClosed(file);
     }
     Status ShowHelp(std::int32_t topic) override { return inner_.ShowHelp(topic); }
+    Status FindViewWindow(std::u16string_view modelFile, std::u16string_view description,
+                          std::uint64_t& window) override {
+        return inner_.FindViewWindow(modelFile, description, window);
+    }
+    Status ActivateViewWindow(std::uint64_t window) override {
+        return inner_.ActivateViewWindow(window);
+    }
+    Status CloseViewWindow(std::uint64_t window) override { return inner_.CloseViewWindow(window); }
     Status CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
                                    std::u16string_view sourceEntry, std::u16string_view objectEntry,
                                    std::u16string_view source, std::u16string& errorText) override {

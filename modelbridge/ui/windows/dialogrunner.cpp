@@ -7,6 +7,7 @@
 #include "generationdialogwindow.h"
 #include "kf/model/ui/controls.h"
 #include "propertydialogwindow.h"
+#include "reversedialogwindow.h"
 #include "savefilechooser.h"
 #include "testcodegenwindow.h"
 
@@ -44,6 +45,14 @@ DialogEnd WindowsDialogRunner::RunGenerationDialog(GenerationDialog& dialog, std
     GenerationDialogWindow window(dialog, instance_);
     return window.Run(instance_, kGenerationDialog, OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
                                                                                 : DialogEnd::Cancel;
+}
+
+DialogEnd WindowsDialogRunner::RunReverseDialog(ReverseDialog& dialog, std::uint64_t owner) {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    ReverseDialogWindow window(dialog, instance_);
+    return window.Run(instance_, kReverseDialog, OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
+                                                                             : DialogEnd::Cancel;
 }
 
 } // namespace kf::model::ui

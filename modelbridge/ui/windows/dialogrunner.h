@@ -15,6 +15,7 @@ public:
     DialogEnd RunPropertyDialog(PropertyDialog& dialog, std::uint64_t owner) override;
     DialogEnd RunTestCodeGenDialog(TestCodeGenDialog& dialog, std::uint64_t owner) override;
     DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t owner) override;
+    DialogEnd RunReverseDialog(ReverseDialog& dialog, std::uint64_t owner) override;
 
 private:
     HINSTANCE instance_;

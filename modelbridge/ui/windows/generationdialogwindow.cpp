@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "kf/model/selection/kinds.h"
 #include "kf/model/ui/controls.h"
 
 namespace kf::model::ui {
@@ -24,18 +23,7 @@ const wchar_t* Wide(std::u16string_view text, std::u16string& keep) {
     return reinterpret_cast<const wchar_t*>(keep.c_str());
 }
 
-UINT CheckState(const SelectionTree::Item& item) {
-    if (!item.hasCheckBox)
-        return 0;
-    return INDEXTOSTATEIMAGEMASK(item.checked ? 2 : 1);
-}
-
 } // namespace
-
-GenerationDialogWindow::~GenerationDialogWindow() {
-    if (images_)
-        ImageList_Destroy(images_);
-}
 
 void GenerationDialogWindow::OnInit() {
     std::u16string text;
@@ -62,7 +50,7 @@ void GenerationDialogWindow::OnInit() {
     for (const std::int32_t hidden : model_.HiddenControls())
         ShowWindow(Control(hidden), SW_HIDE);
 
-    FillTree();
+    tree_.Fill(Control(kSelectionTree), instance_, model_.Tree());
 
     AnchorControl(kTargetLabel, kLeft | kTop | kRight);
     AnchorControl(kTargetPathEdit, kLeft | kTop | kRight);
@@ -76,73 +64,10 @@ void GenerationDialogWindow::OnInit() {
     SetMinimumTrackingSize(kMinimumWidth, kMinimumHeight);
 }
 
-// The check boxes are given after creation and before the items: with the style in the
-// template, Wine drops the checks set while the dialog initialises.
-void GenerationDialogWindow::FillTree() {
-    HWND tree = Control(kSelectionTree);
-    SetWindowLongPtrW(tree, GWL_STYLE, GetWindowLongPtrW(tree, GWL_STYLE) | TVS_CHECKBOXES);
-    images_ = ImageList_LoadImageW(instance_, MAKEINTRESOURCEW(selection::kTreeStrip), 16, 0,
-                                   static_cast<COLORREF>(selection::kTreeMaskColour), IMAGE_BITMAP,
-                                   LR_CREATEDIBSECTION);
-    if (images_)
-        SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
-
-    const SelectionTree& model = model_.Tree();
-    items_.assign(model.Size(), nullptr);
-    std::u16string text;
-    // Items are numbered parents first, so each parent is in the tree before its children.
-    for (SelectionTree::ItemId id = 0; id < model.Size(); ++id) {
-        const SelectionTree::Item& item = model.At(id);
-        TVINSERTSTRUCTW insert{};
-        insert.hParent = item.parent == SelectionTree::kNone ? TVI_ROOT : items_[item.parent];
-        insert.hInsertAfter = TVI_LAST;
-        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
-        insert.item.pszText = const_cast<wchar_t*>(Wide(item.text, text));
-        insert.item.iImage = item.image;
-        insert.item.iSelectedImage = item.image;
-        insert.item.lParam = static_cast<LPARAM>(id);
-        insert.item.stateMask = TVIS_STATEIMAGEMASK;
-        insert.item.state = CheckState(item);
-        items_[id] = reinterpret_cast<HTREEITEM>(
-            SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    }
-    ShowChecks();
-    if (!items_.empty())
-        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items_.front()));
-}
-
-void GenerationDialogWindow::ShowChecks() {
-    HWND tree = Control(kSelectionTree);
-    const SelectionTree& model = model_.Tree();
-    for (SelectionTree::ItemId id = 0; id < model.Size() && id < items_.size(); ++id) {
-        TVITEMW item{};
-        item.mask = TVIF_STATE;
-        item.hItem = items_[id];
-        item.stateMask = TVIS_STATEIMAGEMASK;
-        item.state = CheckState(model.At(id));
-        SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
-}
-
-void GenerationDialogWindow::UserSetChecked(HTREEITEM handle) {
-    TVITEMW item{};
-    item.mask = TVIF_PARAM;
-    item.hItem = handle;
-    if (!SendMessageW(Control(kSelectionTree), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
-        return;
-    const auto id = static_cast<SelectionTree::ItemId>(item.lParam);
-    if (id >= model_.Tree().Size())
-        return;
-    // The new state is the other one than the model holds, whether or not the control has
-    // already toggled its own box.
-    model_.UserSetChecked(id, !model_.Tree().IsChecked(id));
-    PostMessageW(Window(), kShowChecks, 0, 0);
-}
-
 bool GenerationDialogWindow::OnMessage(UINT message, WPARAM, LPARAM) {
     if (message != kShowChecks)
         return false;
-    ShowChecks();
+    tree_.ShowChecks(Control(kSelectionTree), model_.Tree());
     return true;
 }
 
@@ -186,23 +111,12 @@ void GenerationDialogWindow::OnCommand(int control, int code) {
 void GenerationDialogWindow::OnNotify(const NMHDR& header) {
     if (header.idFrom != static_cast<UINT_PTR>(kSelectionTree))
         return;
-    HWND tree = header.hwndFrom;
-    if (header.code == NM_CLICK) {
-        // The click's place is where the cursor was when the click was posted.
-        const DWORD position = GetMessagePos();
-        TVHITTESTINFO hit{};
-        hit.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
-        ScreenToClient(tree, &hit.pt);
-        SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-        if (hit.hItem && (hit.flags & TVHT_ONITEMSTATEICON))
-            UserSetChecked(hit.hItem);
-    } else if (header.code == TVN_KEYDOWN) {
-        const auto& key = reinterpret_cast<const NMTVKEYDOWN&>(header);
-        if (key.wVKey == VK_SPACE)
-            if (HTREEITEM selected =
-                    reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)))
-                UserSetChecked(selected);
-    }
+    // The model's rules, then the tree shows them (after the tree control's own toggle, which
+    // follows the notification).
+    tree_.OnNotify(header, model_.Tree(), [this](SelectionTree::ItemId id, bool checked) {
+        model_.UserSetChecked(id, checked);
+        PostMessageW(Window(), kShowChecks, 0, 0);
+    });
 }
 
 } // namespace kf::model::ui

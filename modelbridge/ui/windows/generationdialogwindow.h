@@ -6,12 +6,9 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
-#include <vector>
-
 #include "dialogwindow.h"
 #include "kf/model/ui/generationdialog.h"
+#include "selectiontreecontrol.h"
 
 namespace kf::model::ui {
 
@@ -20,7 +17,6 @@ public:
     // `instance` holds the tree's image strip; the model outlives the window.
     GenerationDialogWindow(GenerationDialog& model, HINSTANCE instance)
         : model_(model), instance_(instance) {}
-    ~GenerationDialogWindow() override;
 
 private:
     void OnInit() override;
@@ -28,17 +24,11 @@ private:
     void OnNotify(const NMHDR& header) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void FillTree();
-    // The user set that item's box: the model's rules, then the tree shows them (after the
-    // tree control's own toggle, which follows the notification).
-    void UserSetChecked(HTREEITEM item);
-    void ShowChecks();
     void TakeChoices();
 
     GenerationDialog& model_;
     HINSTANCE instance_;
-    HIMAGELIST images_ = nullptr;
-    std::vector<HTREEITEM> items_; // by the model's item id
+    SelectionTreeControl tree_;
 };
 
 } // namespace kf::model::ui

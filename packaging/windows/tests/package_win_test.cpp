@@ -42,6 +42,7 @@ std::string Narrow(const std::wstring& text) {
 
 const std::wstring kPackage = FromEnvironment("KF_MSI_PACKAGE");
 const std::wstring kPrevious = FromEnvironment("KF_MSI_PREVIOUS");
+const std::wstring kNext = FromEnvironment("KF_MSI_NEXT");
 const std::wstring kFailing = FromEnvironment("KF_MSI_FAILING");
 const std::wstring kEmpty = FromEnvironment("KF_MSI_EMPTY");
 const std::wstring kGolden = FromEnvironment("KF_MSI_GOLDEN");
@@ -374,8 +375,6 @@ TEST(PackageTest, TakesOverARegistrationFromAnotherFolderAndWritesWhatRegistrati
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tevron");
 }
 
-// (The refusal of a downgrade is the package's launch condition, checked in its tables: Wine's
-// search for related products does not find the newer version, so it cannot be seen here.)
 TEST(PackageTest, UpgradeKeepsSettingsAndTheMonitorsIni) {
     const wchar_t kUserKey[] = L"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugins\\Draftora 10";
     ASSERT_EQ(Install(kPrevious, L"JDKLOCATION=C:\\jdk17 CLASSREADER=javap"), 0);
@@ -441,6 +440,16 @@ TEST(PackageTest, FailedInstallsRollBackAndSayWhy) {
             DeleteFileW(blocker.c_str());
     }
     DeleteFileW(truncated.c_str());
+}
+
+TEST(PackageTest, DowngradeIsRefusedAndChangesNothing) {
+    ASSERT_EQ(Install(kNext), 0);
+    const Snapshot before = Take();
+    EXPECT_EQ(Install(kPackage), 1603);
+    ExpectSameMachine(before, Take());
+    EXPECT_EQ(ProductEntries(), 1);
+    ASSERT_EQ(Remove(kNext), 0);
+    EXPECT_EQ(ProductEntries(), 0);
 }
 
 } // namespace

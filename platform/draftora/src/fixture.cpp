@@ -79,11 +79,12 @@ Fixture ParseFixture(std::string_view text, const std::string& file) {
             if (w[1] != u"on" && w[1] != u"off")
                 throw FileError(file, number, "expected: " + form);
             (verb == "journal" ? fx.journal : fx.refresh) = w[1] == u"on";
-        } else if (verb == "generate") {
-            need(1, 1, "generate true|false");
+        } else if (verb == "generate" || verb == "reverse") {
+            const std::string form = verb + " true|false";
+            need(1, 1, form.c_str());
             if (w[1] != u"true" && w[1] != u"false")
-                throw FileError(file, number, "expected: generate true|false");
-            fx.generate = w[1] == u"true";
+                throw FileError(file, number, "expected: " + form);
+            (verb == "generate" ? fx.generate : fx.reverse) = w[1] == u"true";
         } else if (verb == "fail") {
             need(1, 2, "fail <Kind.Member> [<description>]");
             Fixture::Failure f;

@@ -196,6 +196,10 @@ GenerateOutcome Generate(const Node& model, std::u16string_view description) {
     auto selection = ReadSelection(description, outcome.why);
     if (!selection)
         return outcome;
+    if (!selection->libraries.empty()) {
+        outcome.why = "KFLibrary elements name what to read, not what to write";
+        return outcome;
+    }
     std::vector<LibraryPicks> libraries;
     if (!Resolve(model, *selection, libraries, outcome.why))
         return outcome;

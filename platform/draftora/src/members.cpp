@@ -7,6 +7,7 @@
 #include "kf/automation/names.h"
 #include "kf/draftora/generation.h"
 #include "kf/draftora/modelfile.h"
+#include "kf/draftora/reverse.h"
 #include "kf/draftora/tool.h"
 #include "kf/support/utf16.h"
 
@@ -325,6 +326,19 @@ InvokeResult KestrelforgeGenerate(Node& n, InvokeKind, Args a) {
     return Ok(Value(outcome.ok));
 }
 
+// Reads the selected library entries into classes; the journal line tells how many.
+InvokeResult KestrelforgeReverse(Node& n, InvokeKind, Args a) {
+    ReverseOutcome outcome;
+    if (n.tool().fixture().reverse)
+        outcome = Reverse(n, Arg(a, 0).AsString());
+    else
+        outcome.why = "the fixture says reverse false";
+    n.tool().callNote = "classes read: " + std::to_string(outcome.read);
+    if (!outcome.why.empty())
+        n.tool().callNote += "; " + outcome.why;
+    return Ok(Value(outcome.ok));
+}
+
 // --- workspace and collections
 InvokeResult Children(Node& n, InvokeKind, Args) {
     return Ok(Obj(NewCollection(n.shared_from_this(), &Node::documents)));
@@ -469,6 +483,7 @@ const Table& TableFor(Kind kind) {
         Add(model, u"Save", Save);
         Add(model, u"GetCollection", GetCollection);
         Add(model, u"KestrelforgeGenerate", KestrelforgeGenerate);
+        Add(model, u"KestrelforgeReverse", KestrelforgeReverse);
 
         auto& package = m[Kind::Package];
         AddObjectMembers(package);

@@ -81,9 +81,33 @@ std::optional<Selection> FromDocument(const xml::DOMElement& root, std::string& 
     }
     s.all = packages->empty();
     for (const auto* p : *packages) {
+        if (Name(*p) == u"KFLibrary") {
+            if (!s.packages.empty()) {
+                why = "KFTarget mixes DRPackage and KFLibrary elements";
+                return std::nullopt;
+            }
+            auto libraryPath = Attribute(*p, u"path");
+            auto objects = Elements(*p);
+            if (!libraryPath || !objects) {
+                why = "KFLibrary without a path or holding text";
+                return std::nullopt;
+            }
+            Selection::Library library{*libraryPath, {}};
+            for (const auto* o : *objects) {
+                auto name = Attribute(*o, u"name");
+                auto inner = Elements(*o);
+                if (Name(*o) != u"KFObject" || !name || !inner || !inner->empty()) {
+                    why = "KFLibrary holds other than empty KFObject elements with a name";
+                    return std::nullopt;
+                }
+                library.objects.push_back({*name, Attribute(*o, u"type").value_or(u"")});
+            }
+            s.libraries.push_back(std::move(library));
+            continue;
+        }
         auto name = Attribute(*p, u"name");
-        if (Name(*p) != u"DRPackage" || !name) {
-            why = "KFTarget holds other than DRPackage elements with a name";
+        if (Name(*p) != u"DRPackage" || !name || !s.libraries.empty()) {
+            why = "KFTarget holds other than DRPackage or KFLibrary elements with a name";
             return std::nullopt;
         }
         Selection::Package package{*name, {}};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "kf/automation/names.h"
 #include "kf/draftora/modelfile.h"
@@ -203,6 +205,15 @@ void Tool::SaveModel(const NodeRef& model, std::u16string_view file) {
     if (name.empty())
         throw std::runtime_error("The model has no file name");
     auto path = PathFrom(name);
+    // Permissions, not a trial write: a process that may write anyway (root) still refuses.
+    std::error_code code;
+    const auto status = std::filesystem::status(path, code);
+    constexpr auto writable = std::filesystem::perms::owner_write |
+                              std::filesystem::perms::group_write |
+                              std::filesystem::perms::others_write;
+    if (!code && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & writable) == std::filesystem::perms::none)
+        throw std::runtime_error(kf::support::Utf16ToUtf8(name) + ": the file is read-only");
     kf::support::WriteFile(path, WriteModel(*model));
     model->fileName = name;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "kf/automation/automation.h"
+#include "kf/draftora/generation.h"
 #include "kf/draftora/modelfile.h"
 #include "kf/draftora/tool.h"
 #include "kf/pluginhost/store.h"
@@ -236,6 +237,97 @@ TEST_F(GenerationTest, DefinitionIsTheOverrideOrBuiltFromTheClass) {
     EXPECT_EQ(evaluate(u"header", cls(0, 1)), u"");
     model->packages[0]->classes[1]->SetExt(u"header", u"$KFExportHeader$");
     EXPECT_EQ(evaluate(u"header", cls(0, 1)), u"$KFExportHeader$");
+}
+
+} // namespace
+} // namespace kf::draftora
+
+namespace kf::draftora {
+namespace {
+
+// Reading entries back: what generation wrote reverses into the same classes.
+class ReverseTest : public GenerationTest {
+protected:
+    std::u16string Escaped(const std::filesystem::path& p) {
+        auto t = Text(p);
+        for (auto at = t.find(u'\''); at != std::u16string::npos; at = t.find(u'\'', at))
+            t.replace(at, 1, u"&apos;");
+        return t;
+    }
+    bool Reverse(const NodeRef& into, std::u16string_view libraries) {
+        return Call(into, u"KestrelforgeReverse",
+                    {u"<KFTarget path='" + Target() + u"'>" + std::u16string(libraries) +
+                     u"</KFTarget>"})
+            .AsBool();
+    }
+    std::u16string Whole(const std::filesystem::path& library) {
+        return u"<KFLibrary path='" + Escaped(library) + u"'/>";
+    }
+    // Each class as "code stereotype" in package order.
+    static std::vector<std::u16string> Classes(const NodeRef& m) {
+        std::vector<std::u16string> out;
+        for (const auto& p : m->packages)
+            for (const auto& c : p->classes)
+                out.push_back(c->Field(u"Code").AsString() + u" " +
+                              c->Field(u"Stereotype").AsString());
+        return out;
+    }
+};
+
+TEST_F(ReverseTest, AGeneratedTargetReadsBackIntoTheSameClassesAndMembers) {
+    ASSERT_TRUE(Generate(u""));
+    NodeRef back = tool.CreateModel(u"|Language=Kestrelforge");
+    ASSERT_TRUE(Reverse(back, Whole(Orders()) + Whole(Stock())));
+    EXPECT_TRUE(LastJournalLine().ends_with("-> true (classes read: 5)")) << LastJournalLine();
+
+    EXPECT_EQ(Classes(back), (std::vector<std::u16string>{u"app application", u"w_order window",
+                                                          u"d_items gridSheet",
+                                                          u"x_svc proxyObject", u"q_stock query"}));
+    // The packages take their libraries; each class shows on its package's diagram.
+    ASSERT_EQ(back->packages.size(), 2u);
+    EXPECT_EQ(back->packages[0]->Ext(u"LibraryPath"), Text(Orders()));
+    EXPECT_EQ(back->packages[1]->diagram->symbols.size(), 3u);
+    // Members come back: each class's source is the one it was generated from.
+    const NodeRef order = back->packages[0]->classes[1];
+    EXPECT_EQ(DefaultDefinition(*order), kOrderSource);
+    EXPECT_EQ(order->attributes.size(), 2u);
+    EXPECT_EQ(order->operations.size(), 2u);
+}
+
+TEST_F(ReverseTest, AnEntryReplacesItsClassInPlaceAndPicksItsStereotype) {
+    ASSERT_TRUE(Generate(u""));
+    // The model's own Orders package is linked to o.kfl (in another case here).
+    model->packages[0]->SetExt(u"LibraryPath", Text(dir / "lib" / "O.KFL"));
+    ASSERT_TRUE(Reverse(model, u"<KFLibrary path='" + Text(dir / "lib" / "o.kfl") +
+                                   u"'><KFObject name='W_ORDER.SRW' type='userObject'/>"
+                                   u"</KFLibrary>"));
+    const auto& classes = model->packages[0]->classes;
+    ASSERT_EQ(classes.size(), 4u);
+    EXPECT_EQ(classes[1]->Field(u"Code").AsString(), u"w_order"); // the library's name
+    EXPECT_EQ(classes[1]->Field(u"Stereotype").AsString(), u"userObject");
+    EXPECT_EQ(model->packages.size(), 2u);
+}
+
+TEST_F(ReverseTest, RefusedDescriptionsChangeNothing) {
+    ASSERT_TRUE(Generate(u""));
+    const std::u16string orders = Text(Orders());
+    for (const std::u16string& body :
+         {u"<KFLibrary path='" + orders + u"'><KFObject name='missing.srw'/></KFLibrary>",
+          u"<KFLibrary path='" + Text(dir / "none.kfl") + u"'/>",
+          std::u16string(u"<KFLibrary><KFObject name='w_order.srw'/></KFLibrary>"),
+          u"<KFLibrary path='" + orders + u"'/><DRPackage name='Orders'/>",
+          u"<KFLibrary path='" + orders + u"'>text</KFLibrary>"}) {
+        NodeRef into = tool.CreateModel(u"");
+        EXPECT_FALSE(Reverse(into, body)) << kf::support::Utf16ToUtf8(body);
+        EXPECT_TRUE(into->packages.empty());
+    }
+    // The fixture's switch refuses every description.
+    Fixture fixture;
+    fixture.reverse = false;
+    tool.ApplyFixture(fixture);
+    NodeRef into = tool.CreateModel(u"");
+    EXPECT_FALSE(Reverse(into, Whole(Orders())));
+    EXPECT_TRUE(LastJournalLine().ends_with("(classes read: 0; the fixture says reverse false)"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 namespace kf::pluginhost {
 
 using kf::automation::kFail;
+using kf::automation::kFalse;
 using kf::automation::kFileNotFound;
 using kf::automation::kInvalidArg;
 using kf::automation::kOk;
@@ -47,6 +48,63 @@ private:
     HostServices& services_;
 };
 
+// Entries and libraries one per Next, over the host's enumerators.
+class EntriesObject final : public kf::automation::HostEntries {
+public:
+    explicit EntriesObject(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+    Status Next(std::optional<kf::automation::HostEntry>& entry) override {
+        entry.reset();
+        auto next = entries_.Next();
+        if (!next)
+            return kFalse;
+        entry = kf::automation::HostEntry{std::move(next->name), std::move(next->type)};
+        return kOk;
+    }
+
+private:
+    Enumerator<Entry> entries_;
+};
+
+class LibraryObject final : public kf::automation::HostLibrary {
+public:
+    LibraryObject(HostServices& services, std::filesystem::path path)
+        : services_(services), path_(std::move(path)) {}
+    Status GetPath(std::u16string& path) override {
+        path = PathText(path_);
+        return kOk;
+    }
+    Status GetEntries(std::unique_ptr<kf::automation::HostEntries>& entries) override {
+        entries.reset();
+        auto list = services_.GetEntries(path_);
+        if (!list)
+            return kFail;
+        entries = std::make_unique<EntriesObject>(std::move(*list));
+        return kOk;
+    }
+
+private:
+    HostServices& services_;
+    std::filesystem::path path_;
+};
+
+class LibrariesObject final : public kf::automation::HostLibraries {
+public:
+    LibrariesObject(HostServices& services, std::vector<std::filesystem::path> paths)
+        : services_(services), paths_(std::move(paths)) {}
+    Status Next(std::unique_ptr<kf::automation::HostLibrary>& library) override {
+        library.reset();
+        auto next = paths_.Next();
+        if (!next)
+            return kFalse;
+        library = std::make_unique<LibraryObject>(services_, std::move(*next));
+        return kOk;
+    }
+
+private:
+    HostServices& services_;
+    Enumerator<std::filesystem::path> paths_;
+};
+
 class TargetObject final : public kf::automation::HostTarget {
 public:
     TargetObject(HostServices& services, Target& target) : services_(services), target_(target) {}
@@ -79,6 +137,19 @@ public:
     }
     Status Rebuild(std::int32_t flag) override {
         services_.Rebuild(target_, flag);
+        return kOk;
+    }
+    Status GetLibraries(std::unique_ptr<kf::automation::HostLibraries>& libraries) override {
+        libraries = std::make_unique<LibrariesObject>(services_, services_.GetLibraries(target_));
+        return kOk;
+    }
+    Status FindLibrary(std::u16string_view libraryPath,
+                       std::unique_ptr<kf::automation::HostLibrary>& library) override {
+        library.reset();
+        auto found = services_.FindLibrary(target_, libraryPath);
+        if (!found)
+            return kFalse;
+        library = std::make_unique<LibraryObject>(services_, std::move(*found));
         return kOk;
     }
 
@@ -267,6 +338,20 @@ Status MemoryPluginHost::NotifyFileClosed(std::u16string_view file) {
 Status MemoryPluginHost::ShowHelp(std::int32_t topic) {
     services_.ShowHelp(topic);
     return kOk;
+}
+
+Status MemoryPluginHost::FindViewWindow(std::u16string_view modelFile,
+                                        std::u16string_view description, std::uint64_t& window) {
+    window = services_.FindViewWindow(modelFile, description);
+    return window ? kOk : kFalse;
+}
+
+Status MemoryPluginHost::ActivateViewWindow(std::uint64_t window) {
+    return services_.ActivateViewWindow(window) ? kOk : kInvalidArg;
+}
+
+Status MemoryPluginHost::CloseViewWindow(std::uint64_t window) {
+    return services_.CloseViewWindow(window) ? kOk : kInvalidArg;
 }
 
 Status MemoryPluginHost::CreateLibraryWithObject(std::u16string_view targetPath,

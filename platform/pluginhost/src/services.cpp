@@ -123,6 +123,9 @@ void ApplyHostFixtureLine(HostFixture& f, const std::vector<std::u16string>& w) 
         if (w[1] != u"open" && w[1] != u"none")
             throw std::invalid_argument("expected: mainwindow open|none");
         f.mainWindow = w[1] == u"open";
+    } else if (w[0] == u"viewwindow") {
+        need(2, "viewwindow <model file> <description>");
+        f.viewWindows.push_back({w[1], w[2], false});
     } else {
         throw std::invalid_argument("unknown host fixture line '" + Utf8(w[0]) + "'");
     }
@@ -160,6 +163,49 @@ void HostServices::NotifyFileClosed(std::u16string_view file) {
 
 void HostServices::ShowHelp(std::int32_t topic) {
     transcript_.Add("host", "ShowHelp " + std::to_string(topic));
+}
+
+std::uint64_t HostServices::FindViewWindow(std::u16string_view modelFile,
+                                           std::u16string_view description) {
+    std::uint64_t found = 0;
+    for (std::size_t i = 0; i < fixture.viewWindows.size() && !found; ++i) {
+        const auto& w = fixture.viewWindows[i];
+        if (!w.closed && FoldCase(w.modelFile) == FoldCase(modelFile) &&
+            w.description == description)
+            found = kFirstViewWindow + i;
+    }
+    transcript_.Add("host", "FindViewWindow " + QuoteText(modelFile) + " " +
+                                QuoteText(description) + (found ? " -> found" : " -> none"));
+    return found;
+}
+
+namespace {
+
+HostFixture::ViewWindowLine* WindowOf(HostFixture& f, std::uint64_t window) {
+    if (window < kFirstViewWindow || window - kFirstViewWindow >= f.viewWindows.size())
+        return nullptr;
+    return &f.viewWindows[static_cast<std::size_t>(window - kFirstViewWindow)];
+}
+
+} // namespace
+
+bool HostServices::ActivateViewWindow(std::uint64_t window) {
+    const auto* w = WindowOf(fixture, window);
+    if (!w || w->closed)
+        return false;
+    transcript_.Add("host", "ActivateViewWindow " + QuoteText(w->modelFile) + " " +
+                                QuoteText(w->description));
+    return true;
+}
+
+bool HostServices::CloseViewWindow(std::uint64_t window) {
+    auto* w = WindowOf(fixture, window);
+    if (!w || w->closed)
+        return false;
+    w->closed = true;
+    transcript_.Add("host",
+                    "CloseViewWindow " + QuoteText(w->modelFile) + " " + QuoteText(w->description));
+    return true;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "kf/pluginhost/services.h"
 
@@ -131,13 +133,34 @@ TEST(HostServices, FileTypesOfTheEditorViews) {
               "host: GetViewFileTypes \"Draftora.OOM\" -> \"Draftora Object-Oriented Model\"");
 }
 
+// Diagram windows: found by model file (ignoring case) and exact description; activation and
+// close requests are recorded with what the window shows; a closed one is found no more.
+TEST(HostServices, DiagramWindowsAreFoundActivatedAndClosed) {
+    Transcript t;
+    HostServices host(t);
+    ApplyHostFixtureLine(host.fixture, {u"viewwindow", u"C:\\m\\app.oom", u"App::Orders, D"});
+    EXPECT_EQ(host.FindViewWindow(u"c:\\M\\APP.OOM", u"App::orders, D"), 0u);
+    const std::uint64_t window = host.FindViewWindow(u"c:\\M\\APP.OOM", u"App::Orders, D");
+    EXPECT_NE(window, 0u);
+    EXPECT_TRUE(host.ActivateViewWindow(window));
+    EXPECT_TRUE(host.CloseViewWindow(window));
+    EXPECT_FALSE(host.ActivateViewWindow(window));
+    EXPECT_FALSE(host.CloseViewWindow(window + 1));
+    EXPECT_EQ(host.FindViewWindow(u"C:\\m\\app.oom", u"App::Orders, D"), 0u);
+    const std::vector<std::string> expected = {
+        "host: FindViewWindow \"c:\\\\M\\\\APP.OOM\" \"App::orders, D\" -> none",
+        "host: FindViewWindow \"c:\\\\M\\\\APP.OOM\" \"App::Orders, D\" -> found",
+        "host: ActivateViewWindow \"C:\\\\m\\\\app.oom\" \"App::Orders, D\"",
+        "host: CloseViewWindow \"C:\\\\m\\\\app.oom\" \"App::Orders, D\"",
+        "host: FindViewWindow \"C:\\\\m\\\\app.oom\" \"App::Orders, D\" -> none"};
+    EXPECT_EQ(t.Lines(), expected);
+}
+
 TEST(HostServices, BadFixtureLinesAreRefused) {
     HostFixture f;
-    std::vector<std::vector<std::u16string>> bad = {{u"painters"},
-                                                    {u"painters", u"two"},
-                                                    {u"view", u"2100", u"open"},
-                                                    {u"colour", u"red"},
-                                                    {u"workspace", u"closed"}};
+    std::vector<std::vector<std::u16string>> bad = {
+        {u"painters"},       {u"painters", u"two"},     {u"view", u"2100", u"open"},
+        {u"colour", u"red"}, {u"workspace", u"closed"}, {u"viewwindow", u"a.oom"}};
     for (const auto& w : bad)
         EXPECT_THROW(ApplyHostFixtureLine(f, w), std::invalid_argument);
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "kf/pluginhost/services.h"
 
 namespace kf::pluginhost {
@@ -17,6 +19,9 @@ IUnknown* NewWorkspace();
 IUnknown* NewResultList(std::u16string name);
 IUnknown* NewRegistryRoot();
 IUnknown* NewMainWindowObject();
+// The diagram window of the host fixture's handle (HostServices::FindViewWindow), made in the
+// main window's MDI client the first time it is asked for; null when none can be made.
+HWND ViewWindow(std::uint64_t handle);
 HRESULT CreateMenuService(REFIID iid, void** out);
 
 // The host's service provider (static, not counted).

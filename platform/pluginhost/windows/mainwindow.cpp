@@ -1,11 +1,14 @@
 // The IDE's main window: a frame made once per process, hidden until a view is shown, with
 // dock panes on the left and at the bottom, an MDI client for documents and a status bar.
 // The view service's main window object answers IOleWindow with it (the plug-in connects
-// the modelling tool to it).
+// the modelling tool to it). The MDI client holds the diagram windows the host fixture opens
+// (`viewwindow`): each records the activation and close requests it gets.
 #include <oleidl.h>
 
 #include <commctrl.h>
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "comobject.h"
@@ -24,6 +27,38 @@ struct Frame {
     HWND status = nullptr;
     std::vector<HWND> left, bottom;
 };
+
+constexpr wchar_t kViewWindowClass[] = L"KFHostViewWindow";
+
+// While the host makes or closes a window, the activations the MDI client gives are not the
+// plug-in's.
+bool quiet = false;
+
+LRESULT CALLBACK ViewWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        if (const auto handle =
+                static_cast<std::uint64_t>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            Services().CloseViewWindow(handle);
+        quiet = true;
+        const LRESULT result = DefMDIChildProcW(window, message, wParam, lParam);
+        quiet = false;
+        return result;
+    }
+    return DefMDIChildProcW(window, message, wParam, lParam);
+}
+
+// The MDI client records each activation request for one of the host's windows, whether or
+// not that window is already the active one.
+WNDPROC clientProcedure = nullptr;
+
+LRESULT CALLBACK ClientProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MDIACTIVATE && !quiet)
+        if (HWND child = reinterpret_cast<HWND>(wParam); child && IsWindow(child))
+            if (const auto handle =
+                    static_cast<std::uint64_t>(GetWindowLongPtrW(child, GWLP_USERDATA)))
+                Services().ActivateViewWindow(handle);
+    return CallWindowProcW(clientProcedure, window, message, wParam, lParam);
+}
 
 // Made on first use; the frame's own procedure may run while it is being made.
 Frame g_frame;
@@ -60,10 +95,19 @@ Frame& TheFrame() {
                         0, 800, 600, nullptr, nullptr, Module(), nullptr);
     if (!window)
         return g_frame;
+    WNDCLASSW view{};
+    view.lpfnWndProc = ViewWindowProcedure;
+    view.hInstance = Module();
+    view.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    view.lpszClassName = kViewWindowClass;
+    RegisterClassW(&view);
     CLIENTCREATESTRUCT client{nullptr, 0xFF00};
     g_frame.client = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window,
-                                     nullptr, Module(), &client);
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480,
+                                     window, nullptr, Module(), &client);
+    if (g_frame.client)
+        clientProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            g_frame.client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClientProcedure)));
     g_frame.status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                                      window, nullptr, Module(), nullptr);
     g_frame.window = window;
@@ -173,6 +217,29 @@ bool SetStatusPaneText(LONG pane, const wchar_t* text) {
         return false;
     return SendMessageW(status, SB_SETTEXTW, static_cast<WPARAM>(pane),
                         reinterpret_cast<LPARAM>(text));
+}
+
+HWND ViewWindow(std::uint64_t handle) {
+    static std::map<std::uint64_t, HWND> windows;
+    if (auto found = windows.find(handle); found != windows.end() && IsWindow(found->second))
+        return found->second;
+    HWND client = TheFrame().client;
+    if (!client)
+        return nullptr;
+    MDICREATESTRUCTW create{};
+    create.szClass = kViewWindowClass;
+    create.szTitle = L"";
+    create.hOwner = Module();
+    create.x = create.y = create.cx = create.cy = static_cast<int>(CW_USEDEFAULT);
+    quiet = true;
+    HWND window = reinterpret_cast<HWND>(
+        SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    if (window)
+        SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(handle));
+    quiet = false;
+    if (window)
+        windows[handle] = window;
+    return window;
 }
 
 IUnknown* NewMainWindowObject() {

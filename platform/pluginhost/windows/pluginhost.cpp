@@ -153,10 +153,15 @@ public:
         *window = SyncWindow(viewId);
         return *window ? S_OK : S_FALSE;
     }
-    STDMETHODIMP FindViewWindow(BSTR, BSTR, HWND* window) override {
-        if (window)
-            *window = nullptr;
-        return S_FALSE;
+    STDMETHODIMP FindViewWindow(BSTR file, BSTR description, HWND* window) override {
+        if (!window)
+            return E_POINTER;
+        *window = nullptr;
+        const std::uint64_t found = services_.FindViewWindow(Text(file), Text(description));
+        if (!found)
+            return S_FALSE;
+        *window = kf::pluginhost::ViewWindow(found);
+        return *window ? S_OK : E_FAIL;
     }
     STDMETHODIMP NotifyFileClosed(BSTR file) override {
         services_.NotifyFileClosed(Text(file));

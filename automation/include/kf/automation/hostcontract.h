@@ -52,6 +52,37 @@ public:
     virtual Status ReadDword(std::u16string_view name, std::int32_t& value) = 0;
 };
 
+// One entry of a library as the IDE lists it: its name ("w_order.srw") and its type text,
+// whose first letter gives the kind.
+struct HostEntry {
+    std::u16string name;
+    std::u16string type;
+};
+
+// A library's entries, one per Next; at the end Next answers kFalse and leaves `entry` empty.
+class HostEntries {
+public:
+    virtual ~HostEntries() = default;
+    virtual Status Next(std::optional<HostEntry>& entry) = 0;
+};
+
+// One library of a target.
+class HostLibrary {
+public:
+    virtual ~HostLibrary() = default;
+    // The library's path as the IDE reports it.
+    virtual Status GetPath(std::u16string& path) = 0;
+    virtual Status GetEntries(std::unique_ptr<HostEntries>& entries) = 0;
+};
+
+// A target's libraries, one per Next; at the end Next answers kFalse and leaves `library`
+// empty.
+class HostLibraries {
+public:
+    virtual ~HostLibraries() = default;
+    virtual Status Next(std::unique_ptr<HostLibrary>& library) = 0;
+};
+
 // An IDE target, opened through the workspace.
 class HostTarget {
 public:
@@ -70,6 +101,11 @@ public:
     // The libraries the IDE searches, ";"-separated full paths.
     virtual Status SetLibrarySearchPath(std::u16string_view paths) = 0;
     virtual Status Rebuild(std::int32_t flag) = 0;
+    // The target's library list, one library at a time.
+    virtual Status GetLibraries(std::unique_ptr<HostLibraries>& libraries) = 0;
+    // The listed library of that path; kFalse and no library when the list lacks it.
+    virtual Status FindLibrary(std::u16string_view libraryPath,
+                               std::unique_ptr<HostLibrary>& library) = 0;
 };
 
 // The IDE's open workspace.
@@ -174,6 +210,13 @@ public:
     virtual Status ViewWindow(std::int32_t viewId, ViewWindowState& state) = 0;
     virtual Status NotifyFileClosed(std::u16string_view file) = 0;
     virtual Status ShowHelp(std::int32_t topic) = 0;
+    // The window that shows a model's diagram (`description`: the model's name, the
+    // diagram's place and name); kFalse and 0 when none is open.
+    virtual Status FindViewWindow(std::u16string_view modelFile, std::u16string_view description,
+                                  std::uint64_t& window) = 0;
+    // A window FindViewWindow gave: made the active child of its frame, or asked to close.
+    virtual Status ActivateViewWindow(std::uint64_t window) = 0;
+    virtual Status CloseViewWindow(std::uint64_t window) = 0;
     // Creates the library file holding one object from its source; on failure `errorText`
     // says why.
     virtual Status

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "kf/automation/names.h"
+
 namespace kf::model::selection {
 
 namespace {
@@ -76,6 +78,20 @@ std::u16string EntryName(std::u16string_view code, std::u16string_view stereotyp
     if (const ObjectKind* kind = FindKind(stereotype))
         name += kind->extension;
     return name;
+}
+
+std::u16string_view CodeOfEntryName(std::u16string_view entryName) {
+    for (const ObjectKind& kind : kKinds) {
+        const std::size_t size = kind.extension.size();
+        if (entryName.size() > size &&
+            automation::EqualsNoCase(entryName.substr(entryName.size() - size), kind.extension))
+            return entryName.substr(0, entryName.size() - size);
+    }
+    return entryName;
+}
+
+bool EntryNameMatchesCode(std::u16string_view entryName, std::u16string_view code) {
+    return automation::EqualsNoCase(CodeOfEntryName(entryName), code);
 }
 
 bool IsUngeneratedStereotype(std::u16string_view stereotype) {

@@ -15,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (selection && selection->all && !selection->packages.empty())
         __builtin_trap();
+    // A description names packages to write or libraries to read, never both.
+    if (selection && !selection->packages.empty() && !selection->libraries.empty())
+        __builtin_trap();
     return 0;
 }

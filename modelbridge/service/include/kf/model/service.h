@@ -149,8 +149,8 @@ private:
     // GetWorkspace, OpenTarget, GetAttribute. A failing step leaves `modelFile` empty and is
     // returned.
     Status ReadTargetModel(std::u16string_view targetPath, std::u16string& modelFile);
-    // Carries a script object the IDE changed into its linked model (kind as Notify got it);
-    // kNotImpl until reverse engineering exists.
+    // Carries a script object the IDE changed into its linked model (kind as Notify got it):
+    // its class is removed from the models linked to the target and, for kind 0, read again.
     Status SynchronizeObject(std::u16string_view modelFile, std::u16string_view targetPath,
                              std::u16string_view libraryPath, std::u16string_view entry,
                              std::u16string_view type, std::int32_t kind);
@@ -171,7 +171,8 @@ private:
 
     // Dialogs (dialogs.cpp): Plug-in Options and the Plug-in Attributes of one target.
     Status OpenOptionsDialog();
-    Status OpenAttributesDialog(std::u16string_view targetPath);
+    // `end`, when given, receives how the dialog closed (Cancel when it did not open).
+    Status OpenAttributesDialog(std::u16string_view targetPath, ui::DialogEnd* end = nullptr);
     // The window a dialog is modal to: the IDE's main window, 0 without one.
     std::uint64_t DialogOwner();
 

@@ -41,6 +41,8 @@ struct Fixture {
     bool refresh = true;
     // "generate false": the model's KestrelforgeGenerate writes nothing and answers false
     bool generate = true;
+    // "reverse false": the model's KestrelforgeReverse reads nothing and answers false
+    bool reverse = true;
     std::vector<Failure> failures;
     std::vector<Unknown> unknowns;
     std::vector<Step> steps;

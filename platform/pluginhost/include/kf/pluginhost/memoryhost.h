@@ -31,6 +31,10 @@ public:
     Status ViewWindow(std::int32_t viewId, kf::automation::ViewWindowState& state) override;
     Status NotifyFileClosed(std::u16string_view file) override;
     Status ShowHelp(std::int32_t topic) override;
+    Status FindViewWindow(std::u16string_view modelFile, std::u16string_view description,
+                          std::uint64_t& window) override;
+    Status ActivateViewWindow(std::uint64_t window) override;
+    Status CloseViewWindow(std::uint64_t window) override;
     Status CreateLibraryWithObject(std::u16string_view targetPath, std::u16string_view libraryPath,
                                    std::u16string_view sourceEntry, std::u16string_view objectEntry,
                                    std::u16string_view source, std::u16string& errorText) override;

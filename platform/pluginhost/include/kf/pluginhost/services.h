@@ -48,7 +48,17 @@ struct HostFixture {
     std::int32_t messageAnswer = 1; // ShowMessage's result (IDOK)
     bool workspaceOpen = true;      // GetWorkspace succeeds
     bool mainWindow = true;         // GetMainWindowObject gives one
+    // Diagram windows open in the IDE (`viewwindow <model file> "<description>"`).
+    struct ViewWindowLine {
+        std::u16string modelFile;
+        std::u16string description;
+        bool closed = false; // a close request was sent to it
+    };
+    std::vector<ViewWindowLine> viewWindows;
 };
+
+// The handle the in-memory host gives the diagram window of `viewWindows[i]`.
+inline constexpr std::uint64_t kFirstViewWindow = 0x20010;
 
 // Applies one fixture line (see the README, Host fixture); throws std::invalid_argument.
 void ApplyHostFixtureLine(HostFixture& fixture, const std::vector<std::u16string>& words);
@@ -69,6 +79,12 @@ public:
     void OpenLocation(std::u16string_view location);
     void NotifyFileClosed(std::u16string_view file);
     void ShowHelp(std::int32_t topic);
+    // The open diagram window of the model file (ignoring case) and description; 0 when
+    // there is none. Activation and close requests are recorded with the window's model
+    // file and description; a closed window is found no more.
+    std::uint64_t FindViewWindow(std::u16string_view modelFile, std::u16string_view description);
+    bool ActivateViewWindow(std::uint64_t window);
+    bool CloseViewWindow(std::uint64_t window);
     // Whether the grid sheet's source definition compiles; a refused one gets `errorText`.
     // A source compiles when one of its lines starts with "release" (after blanks), unless
     // the fixture's gridSheetError refuses every source.

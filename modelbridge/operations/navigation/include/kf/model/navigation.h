@@ -6,7 +6,10 @@
 
 #include <string_view>
 
+#include <string>
+
 #include "kf/automation/automation.h"
+#include "kf/automation/hostcontract.h"
 
 namespace kf::model {
 
@@ -33,5 +36,20 @@ ObjectRef SelectSymbol(const ObjectRef& application, std::u16string_view modelFi
 // The diagram is opened and returned; null when nothing matched.
 ObjectRef OpenLinkedDiagram(const ObjectRef& application, std::u16string_view modelFile,
                             std::u16string_view libraryPath);
+
+// The text the IDE knows a diagram's window by: the model's Name, the diagram's
+// ObjectLocation without its first 7 characters ("<Model>"; nothing when the location is
+// shorter than 8), ", " and the diagram's Name.
+std::u16string DiagramDescription(const ObjectRef& model, const ObjectRef& diagram);
+
+// From a script object to its class: the model file is opened when it exists; in each open
+// model of that file (ignoring case), each package whose LibraryPath equals `libraryPath`
+// ignoring case has its default diagram opened and its window, when the IDE shows one, made
+// the active child of its frame; the first symbol whose Code is the code the object's entry
+// name stands for (ignoring case) is centred (CenterAndScaleView at 100%) and returned. Null
+// when no symbol matched.
+ObjectRef FindInDiagram(automation::PluginHost& host, const ObjectRef& application,
+                        std::u16string_view modelFile, std::u16string_view libraryPath,
+                        std::u16string_view objectName);
 
 } // namespace kf::model

@@ -11,6 +11,7 @@ inline constexpr std::int32_t kOptionsDialog = 10304;
 inline constexpr std::int32_t kAttributesDialog = 10305;
 inline constexpr std::int32_t kTestCodeGenDialog = 10306;
 inline constexpr std::int32_t kGenerationDialog = 10302;
+inline constexpr std::int32_t kReverseDialog = 10301;
 
 // Buttons every dialog has (the system's numbers for OK, Cancel and Help).
 inline constexpr std::int32_t kOkButton = 1;
@@ -36,6 +37,10 @@ inline constexpr std::int32_t kBackupBox = 20014;
 inline constexpr std::int32_t kModeList = 20015;
 inline constexpr std::int32_t kTargetLabel = 20016;
 inline constexpr std::int32_t kMainPackageList = 20017;
+
+// The reverse dialog (its "..." is kBrowseButton, its mode list kModeList).
+inline constexpr std::int32_t kModelFileEdit = 20002;
+inline constexpr std::int32_t kReverseTree = 20004;
 
 // Messages the dialogs show.
 inline constexpr std::int32_t kWrongExtensionText = 40600;

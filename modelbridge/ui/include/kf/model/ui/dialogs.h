@@ -8,6 +8,7 @@
 
 #include "kf/model/ui/generationdialog.h"
 #include "kf/model/ui/propertydialog.h"
+#include "kf/model/ui/reversedialog.h"
 #include "kf/model/ui/testcodegendialog.h"
 
 namespace kf::model::ui {
@@ -29,6 +30,12 @@ public:
 
     // The generation dialog, initialised; a runner without windows cancels it.
     virtual DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t) {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
+
+    // The reverse dialog, initialised; a runner without windows cancels it.
+    virtual DialogEnd RunReverseDialog(ReverseDialog& dialog, std::uint64_t) {
         dialog.Cancel();
         return DialogEnd::Cancel;
     }

@@ -1,28 +1,11 @@
-// The file operations of a generation run (whether a file exists, delete, move, copy, create),
-// behind one small interface so that tests can make any of them fail.
+// The generation run's file operations are the plug-in's shared seam.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "kf/model/filesystem.h"
 
 namespace kf::model::generation {
 
-class FileSystem {
-public:
-    virtual ~FileSystem() = default;
-    // Whether a regular file of that name exists.
-    virtual bool Exists(std::u16string_view path) = 0;
-    // Each operation answers the error's text, empty on success.
-    virtual std::u16string Delete(std::u16string_view path) = 0;
-    // Renames `from` to `to`; a file at `to` is replaced.
-    virtual std::u16string Move(std::u16string_view from, std::u16string_view to) = 0;
-    // Copies `from` to `to`, overwriting it.
-    virtual std::u16string Copy(std::u16string_view from, std::u16string_view to) = 0;
-    // Creates (or truncates) the file and writes the bytes.
-    virtual std::u16string Create(std::u16string_view path, std::string_view bytes) = 0;
-};
-
-// The file system itself, through std::filesystem with UTF-16 names.
-FileSystem& RealFileSystem();
+using kf::model::FileSystem;
+using kf::model::RealFileSystem;
 
 } // namespace kf::model::generation

@@ -48,6 +48,16 @@ const ObjectKind* KindOfImage(int image);
 // stereotype outside the table adds nothing.
 std::u16string EntryName(std::u16string_view code, std::u16string_view stereotype);
 
+// The code an entry name stands for: the name less a trailing kind extension (ignoring
+// case) when something is left before it ("w_order.srw" and "W_ORDER.SRW" stand for
+// "w_order" and "W_ORDER"); any other name stands for itself (".srw", "x.kfl", "w_order").
+// Libraries name entries by code and extension, the model names classes by code alone.
+std::u16string_view CodeOfEntryName(std::u16string_view entryName);
+
+// Whether the entry name is that code's, ignoring case, through the code the name stands
+// for.
+bool EntryNameMatchesCode(std::u16string_view entryName, std::u16string_view code);
+
 // "control" and "binary": classes that cannot be generated.
 bool IsUngeneratedStereotype(std::u16string_view stereotype);
 

@@ -1,4 +1,4 @@
-#include "kf/model/generation/filesystem.h"
+#include "kf/model/filesystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include "kf/support/files.h"
 #include "kf/support/utf16.h"
 
-namespace kf::model::generation {
+namespace kf::model {
 
 namespace {
 
@@ -38,6 +38,22 @@ std::u16string ErrorText(std::u16string_view path, const std::error_code& code) 
 class RealFiles final : public FileSystem {
 public:
     bool Exists(std::u16string_view path) override { return support::IsExistingFile(path); }
+
+    // The standard library reports the read-only attribute on Windows as permissions
+    // without any write bit, so one test serves both platforms.
+    bool IsReadOnly(std::u16string_view path) override {
+        fs::path p;
+        std::u16string error;
+        if (!ToPath(path, p, error))
+            return false;
+        std::error_code code;
+        const fs::file_status status = fs::status(p, code);
+        if (code || !fs::is_regular_file(status))
+            return false;
+        constexpr auto writable =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        return (status.permissions() & writable) == fs::perms::none;
+    }
 
     std::u16string Delete(std::u16string_view path) override {
         fs::path p;
@@ -93,4 +109,4 @@ FileSystem& RealFileSystem() {
     return files;
 }
 
-} // namespace kf::model::generation
+} // namespace kf::model
