@@ -1,0 +1,30 @@
+// Writing a run's files all or nothing: each to a temporary name first, then renamed into
+// place; a file replaced waits as "<file>.wsdlproxy-old" until every rename has succeeded,
+// and comes back if one fails.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kf::wsdl {
+
+// The file operations a run needs; tests make them fail.
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+    virtual bool Write(const std::filesystem::path& file, const std::string& bytes);
+    virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual void Remove(const std::filesystem::path& file);
+    virtual bool Exists(const std::filesystem::path& file);
+};
+
+struct PendingFile {
+    std::filesystem::path path;
+    std::string bytes;
+};
+
+// Throws WsdlError naming the file that failed; the folders then hold what they held.
+void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& operations);
+
+} // namespace kf::wsdl
