@@ -60,15 +60,17 @@ TEST_P(Golden, FilesEqualTheGoldenCopiesAndLoad) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wsdlproxy, Golden,
-                         ::testing::Values(GoldenCase{"rpcencoded", "rpc/rpcencoded.wsdl", {}},
-                                           GoldenCase{"doclit", "doclit/doclit.wsdl", {}},
-                                           GoldenCase{"doclit_named",
-                                                      "doclit/doclit.wsdl",
-                                                      {"--prefix=ws", "-n", "n_catalog", "-l",
-                                                       "catalog.txt"}},
-                                           GoldenCase{"names", "names/names.wsdl", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Wsdlproxy, Golden,
+    ::testing::Values(GoldenCase{"rpcencoded", "rpc/rpcencoded.wsdl", {}},
+                      GoldenCase{"doclit", "doclit/doclit.wsdl", {}},
+                      GoldenCase{"doclit_named",
+                                 "doclit/doclit.wsdl",
+                                 {"--prefix=ws", "-n", "n_catalog", "-l", "catalog.txt"}},
+                      GoldenCase{"names", "names/names.wsdl", {}},
+                      GoldenCase{"axis_encoded", "axis/InteropEncoded.wsdl", {}},
+                      GoldenCase{"axis_document", "axis/InteropDocument.wsdl", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kf::wsdl::test
