@@ -17,6 +17,9 @@ struct GoldenCase {
     const char* name;
     const char* wsdl; // under data/
     std::vector<std::string> options;
+    // A folder holding the golden copies among other files (relative to the sources);
+    // otherwise data/.../expected/NAME holds exactly the files written.
+    const char* beside = nullptr;
 };
 
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
@@ -34,13 +37,21 @@ TEST_P(Golden, FilesEqualTheGoldenCopiesAndLoad) {
     const auto written = FolderContents(folder);
     const auto expectedFolder =
         std::filesystem::path(DataPath(c.wsdl)).parent_path() / "expected" / c.name;
-    if (std::getenv("KF_WSDLPROXY_UPDATE_GOLDENS")) {
+    if (std::getenv("KF_WSDLPROXY_UPDATE_GOLDENS") && !c.beside) {
         std::filesystem::remove_all(expectedFolder);
         std::filesystem::create_directories(expectedFolder);
         for (const auto& [name, bytes] : written)
             std::ofstream(expectedFolder / name, std::ios::binary) << bytes;
     }
-    EXPECT_EQ(written, FolderContents(expectedFolder));
+    if (c.beside) {
+        const auto beside = FolderContents(std::string(KF_WSDL_SOURCE_DIR) + "/" + c.beside);
+        for (const auto& [name, bytes] : written) {
+            ASSERT_EQ(beside.count(name), 1u) << name;
+            EXPECT_EQ(bytes, beside.at(name)) << name;
+        }
+    } else {
+        EXPECT_EQ(written, FolderContents(expectedFolder));
+    }
 
     std::vector<std::string> sources;
     for (const auto& [name, bytes] : written)
@@ -69,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--prefix=ws", "-n", "n_catalog", "-l", "catalog.txt"}},
                       GoldenCase{"names", "names/names.wsdl", {}},
                       GoldenCase{"axis_encoded", "axis/InteropEncoded.wsdl", {}},
-                      GoldenCase{"axis_document", "axis/InteropDocument.wsdl", {}}),
+                      GoldenCase{"axis_document", "axis/InteropDocument.wsdl", {}},
+                      GoldenCase{"example",
+                                 "../../../examples/wsdl/quotes.wsdl",
+                                 {"--prefix=n_"},
+                                 "examples/wsdl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
