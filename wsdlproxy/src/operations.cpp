@@ -64,8 +64,11 @@ public:
     std::vector<Part> Parts(const XmlElementNode& message) {
         std::vector<Part> parts;
         for (const auto& c : message.children)
-            if (Is(*c, kWsdlNs, u"part"))
+            if (Is(*c, kWsdlNs, u"part")) {
+                if (!c->Attribute(u"name"))
+                    set_.Fail(*c, "a part without a name");
                 parts.push_back({AttributeOr(*c, u"name"), c.get()});
+            }
         return parts;
     }
 
@@ -198,6 +201,8 @@ public:
             if (ns && *ns != childNs)
                 Refuse(*c, "body children in different namespaces");
             ns = childNs;
+            if (!decl.Attribute(u"name"))
+                set_.Fail(decl, "an element without a name");
             ParamModel p{AttributeOr(decl, u"name"), in, !in, &types_.MapElementType(*c), c};
             const TypeModel* t = p.type->kind == TypeModel::Kind::Array ? p.type->item : p.type;
             if (t->kind == TypeModel::Kind::Structure && !t->fields.empty() &&
@@ -228,6 +233,8 @@ public:
     std::optional<OperationModel> ReadOperation(const XmlElementNode& portOp,
                                                 const XmlElementNode& binding, bool document) {
         OperationModel op;
+        if (!portOp.Attribute(u"name"))
+            set_.Fail(portOp, "an operation without a name");
         op.name = AttributeOr(portOp, u"name");
         op.where = &portOp;
         op.document = document;

@@ -94,6 +94,24 @@ std::string Quoted(const DocumentSet& set, std::u16string_view text, const XmlEl
     return out;
 }
 
+// An XML name as an alias text or a descriptor writes it: anything else would end a token
+// of theirs early.
+std::string XmlName(const DocumentSet& set, std::u16string_view name, const XmlElementNode* where,
+                    const char* what) {
+    std::string out = Quoted(set, name, where, what);
+    const bool ok = !name.empty() && std::all_of(name.begin(), name.end(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_' || c == u'-' || c == u'.';
+    });
+    if (!ok) {
+        const std::string message = std::string("the ") + what + " " + out + " is not an XML name";
+        if (where)
+            set.Fail(*where, message);
+        throw WsdlError(set.documents.front()->name, 0, message);
+    }
+    return out;
+}
+
 std::string PlainText(std::u16string_view text) {
     std::string out;
     for (const char16_t c : text)
@@ -174,7 +192,7 @@ private:
             return "[SoapElementName=item]";
         const std::u16string& ns = array.itemElement.ns;
         return "[ElementName=" + (ns.empty() ? "" : Prefix(ns, array.where) + ":") +
-               Quoted(run_.Set(), array.itemElement.local, array.where, "element name") + "]";
+               XmlName(run_.Set(), array.itemElement.local, array.where, "element name") + "]";
     }
 
     // The type as an alias text or a field list writes it, marker included.
@@ -211,32 +229,32 @@ private:
         for (const FieldModel& f : t.fields) {
             if (!fields.empty())
                 fields += ", ";
-            fields += TypeText(*f.type) + " " + Quoted(run_.Set(), f.name, f.where, "field name");
+            fields += TypeText(*f.type) + " " + XmlName(run_.Set(), f.name, f.where, "field name");
         }
         const std::string name =
-            t.anonymous ? "" : Quoted(run_.Set(), t.name.local, t.where, "type name");
+            t.anonymous ? "" : XmlName(run_.Set(), t.name.local, t.where, "type name");
         descriptors_[&t] = name + "(" + fields + ")@" + Prefix(t.name.ns, t.where);
     }
 
     std::string Entry(const ParamModel& p) {
         const char* direction = p.in && p.out ? "[in, out] " : p.in ? "[in] " : "[out] ";
         return direction + TypeText(*p.type) + " " +
-               Quoted(run_.Set(), p.name, p.where, "element name");
+               XmlName(run_.Set(), p.name, p.where, "element name");
     }
 
     std::string Alias(const OperationModel& op) {
         const DocumentSet& set = run_.Set();
-        std::string text = Quoted(set, op.method, op.where, "operation name") + "(";
+        std::string text = XmlName(set, op.method, op.where, "operation name") + "(";
         for (std::size_t i = 0; i < op.params.size(); ++i)
             text += (i ? ", " : "") + Entry(op.params[i]);
         text += ")";
         if (op.result)
             text += "return " + TypeText(*op.result->type) + " " +
-                    Quoted(set, op.result->name, op.result->where, "element name");
+                    XmlName(set, op.result->name, op.result->where, "element name");
         text += "@" + Quoted(set, op.ns, op.where, "namespace") + "@" +
                 Quoted(set, op.action, op.where, "SOAP action");
         if (op.document)
-            text += "*" + Quoted(set, op.element, op.where, "element name") + "*" +
+            text += "*" + XmlName(set, op.element, op.where, "element name") + "*" +
                     Quoted(set, op.elementNs, op.where, "namespace");
         return text;
     }

@@ -454,8 +454,10 @@ const TypeModel& TypeMapper::MapComplex(const XmlElementNode& complexType, const
                 m->name = name;
                 m->where = &complexType;
                 m->item = &item;
-                m->itemElement = {IsQualified(decl) ? TargetNamespaceOf(decl) : u"",
-                                  *decl.Attribute(u"name")};
+                const std::u16string* itemName = decl.Attribute(u"name");
+                if (!itemName)
+                    set_.Fail(e, "an element without a name");
+                m->itemElement = {IsQualified(decl) ? TargetNamespaceOf(decl) : u"", *itemName};
                 return Keep(&complexType, std::move(m));
             }
             auto m = std::make_unique<TypeModel>();
