@@ -1,6 +1,7 @@
 #include "kf/wsdl/output.h"
 
-#include <fstream>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include "kf/wsdl/paths.h"
@@ -9,6 +10,17 @@
 namespace kf::wsdl {
 namespace {
 
+// File names as the file system compares them: without case on Windows.
+std::string NameKey(const std::filesystem::path& name) {
+    std::string key = PathToUtf8(name);
+#ifdef _WIN32
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+#endif
+    return key;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
     std::filesystem::path out = file;
     out += suffix;
@@ -16,29 +28,6 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* 
 }
 
 } // namespace
-
-bool FileOperations::Write(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
-
-bool FileOperations::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
-}
-
-void FileOperations::Remove(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-}
-
-bool FileOperations::Exists(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-}
 
 void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& ops) {
     std::vector<std::filesystem::path> written; // temporary files
@@ -54,6 +43,16 @@ void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& op
             fail(f.path, "cannot be written");
     }
 
+    // One listing per folder rather than a question per file: under Wine each question to the
+    // file system costs about a millisecond.
+    std::map<std::string, std::set<std::string>> existing;
+    for (const PendingFile& f : files) {
+        auto [it, added] = existing.try_emplace(PathToUtf8(f.path.parent_path()));
+        if (added)
+            for (const auto& name : ops.List(f.path.parent_path()))
+                it->second.insert(NameKey(name));
+    }
+
     struct Step {
         std::filesystem::path target;
         bool replaced = false;
@@ -64,7 +63,8 @@ void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& op
         Step step{files[i].path};
         const auto old = WithSuffix(step.target, ".wsdlproxy-old");
         bool ok = true;
-        if (ops.Exists(step.target)) {
+        if (existing.at(PathToUtf8(step.target.parent_path()))
+                .count(NameKey(step.target.filename())) != 0) {
             ok = ops.Rename(step.target, old);
             step.replaced = ok;
         }

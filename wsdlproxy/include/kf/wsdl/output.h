@@ -16,7 +16,8 @@ public:
     virtual bool Write(const std::filesystem::path& file, const std::string& bytes);
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     virtual void Remove(const std::filesystem::path& file);
-    virtual bool Exists(const std::filesystem::path& file);
+    // The names of the files in a folder, each as the folder's listing gives it.
+    virtual std::vector<std::filesystem::path> List(const std::filesystem::path& folder);
 };
 
 struct PendingFile {
