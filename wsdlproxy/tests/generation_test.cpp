@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "kf/kfruntime/exportsource.h"
@@ -63,7 +64,11 @@ TEST_P(Golden, FilesEqualTheGoldenCopiesAndLoad) {
         if (!name.ends_with(".srx") && !name.ends_with(".srs"))
             continue;
         const std::string cls = name.substr(0, name.size() - 4);
-        const rt::ClassDef* def = runtime.FindClass(std::u16string(cls.begin(), cls.end()));
+        // The runtime matches class names without case, as scripts name them.
+        std::string upper = cls;
+        for (char& ch : upper)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        const rt::ClassDef* def = runtime.FindClass(std::u16string(upper.begin(), upper.end()));
         ASSERT_NE(def, nullptr) << cls;
         EXPECT_EQ(def->kind,
                   name.ends_with(".srs") ? rt::GroupKind::Structure : rt::GroupKind::Proxy)
