@@ -248,6 +248,31 @@ TEST(Output, AFailingRenameLeavesTheFolderAsItWas) {
     EXPECT_NE(written.at("Port.srx"), "old proxy");
 }
 
+// A folder that takes no new file: the second temporary file cannot be written.
+class FailingWrite final : public FileOperations {
+public:
+    bool Write(const std::filesystem::path& file, const std::string& bytes) override {
+        return ++count_ != 2 && FileOperations::Write(file, bytes);
+    }
+
+private:
+    int count_ = 0;
+};
+
+TEST(Output, AFailingWriteLeavesTheFolderAsItWas) {
+    MemorySource source;
+    source.files["main.wsdl"] = Wsdl({});
+    const auto folder = FreshFolder("write");
+    std::ofstream(folder / "Port.srx") << "old proxy";
+    FailingWrite files;
+    const RunResult run =
+        RunWsdlproxy({"-o", folder.string(), "main.wsdl"}, "wsdlproxy", source, files);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Port.srx: error: cannot be written"), std::string::npos) << run.err;
+    EXPECT_EQ(FolderContents(folder),
+              (std::map<std::string, std::string>{{"Port.srx", "old proxy"}}));
+}
+
 TEST(Output, AMissingFolderIsAnError) {
     MemorySource source;
     source.files["main.wsdl"] = Wsdl({});
