@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Wsdlproxy, Golden,
     ::testing::Values(GoldenCase{"rpcencoded", "rpc/rpcencoded.wsdl", {}},
                       GoldenCase{"doclit", "doclit/doclit.wsdl", {}},
+                      GoldenCase{"unqualified", "doclit/unqualified.wsdl", {}},
                       GoldenCase{"doclit_named",
                                  "doclit/doclit.wsdl",
                                  {"--prefix=ws", "-n", "n_catalog", "-l", "catalog.txt"}},
