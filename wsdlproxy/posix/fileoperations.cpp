@@ -7,6 +7,8 @@
 
 namespace kf::wsdl {
 
+FileOperations::~FileOperations() = default;
+
 bool FileOperations::Write(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,20 @@ namespace kf::wsdl {
 // The file operations a run needs; tests make them fail.
 class FileOperations {
 public:
-    virtual ~FileOperations() = default;
+    FileOperations() = default;
+    FileOperations(const FileOperations&) = delete;
+    FileOperations& operator=(const FileOperations&) = delete;
+    virtual ~FileOperations();
     virtual bool Write(const std::filesystem::path& file, const std::string& bytes);
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     virtual void Remove(const std::filesystem::path& file);
     // The names of the files in a folder, each as the folder's listing gives it.
     virtual std::vector<std::filesystem::path> List(const std::filesystem::path& folder);
+
+private:
+    // Windows: files written and kept open, to be renamed through their handle (one request
+    // to Wine's server rather than several for a rename by name).
+    std::map<std::filesystem::path, void*> open_;
 };
 
 struct PendingFile {
