@@ -78,19 +78,18 @@ TEST_P(Golden, FilesEqualTheGoldenCopiesAndLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wsdlproxy, Golden,
-    ::testing::Values(GoldenCase{"rpcencoded", "rpc/rpcencoded.wsdl", {}},
-                      GoldenCase{"doclit", "doclit/doclit.wsdl", {}},
-                      GoldenCase{"unqualified", "doclit/unqualified.wsdl", {}},
-                      GoldenCase{"doclit_named",
-                                 "doclit/doclit.wsdl",
-                                 {"--prefix=ws", "-n", "n_catalog", "-l", "catalog.txt"}},
-                      GoldenCase{"names", "names/names.wsdl", {}},
-                      GoldenCase{"axis_encoded", "axis/InteropEncoded.wsdl", {}},
-                      GoldenCase{"axis_document", "axis/InteropDocument.wsdl", {}},
-                      GoldenCase{"example",
-                                 "../../../examples/wsdl/quotes.wsdl",
-                                 {"--prefix=n_"},
-                                 "examples/wsdl"}),
+    ::testing::Values(
+        GoldenCase{"rpcencoded", "rpc/rpcencoded.wsdl", {}},
+        GoldenCase{"doclit", "doclit/doclit.wsdl", {}},
+        GoldenCase{"unqualified", "doclit/unqualified.wsdl", {}},
+        GoldenCase{"doclit_named",
+                   "doclit/doclit.wsdl",
+                   {"--prefix=ws", "-n", "n_catalog", "-l", "catalog.txt"}},
+        GoldenCase{"names", "names/names.wsdl", {}}, GoldenCase{"imports", "imports/main.wsdl", {}},
+        GoldenCase{"axis_encoded", "axis/InteropEncoded.wsdl", {}},
+        GoldenCase{"axis_document", "axis/InteropDocument.wsdl", {}},
+        GoldenCase{
+            "example", "../../../examples/wsdl/quotes.wsdl", {"--prefix=n_"}, "examples/wsdl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
