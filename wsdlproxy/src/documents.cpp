@@ -67,6 +67,10 @@ public:
             throw WsdlError(name, parsed.line,
                             "elements are nested more than " + std::to_string(limits_.maxDepth) +
                                 " levels deep");
+        case XmlDocumentResult::TooManyAttributes:
+            throw WsdlError(name, parsed.line,
+                            "an element has more than " + std::to_string(xmlLimits.maxAttributes) +
+                                " attributes");
         case XmlDocumentResult::OutOfMemory:
             throw WsdlError(name, parsed.line, "out of memory");
         case XmlDocumentResult::Malformed:

@@ -82,6 +82,13 @@ std::string Nested(int depth) {
     return open + close;
 }
 
+std::string Attributes(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += " x" + std::to_string(i) + "=\"\"";
+    return out;
+}
+
 std::map<std::string, std::string> IncludeChain(int length) {
     std::map<std::string, std::string> files{
         {"main.wsdl", Wsdl({{"IMPORTS", "<xsd:include schemaLocation=\"s1.xsd\"/>"}})}};
@@ -150,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"main.wsdl", Wsdl({{"CONTENT", Nested(300)}})}},
                   {},
                   "main.wsdl:6: error: elements are nested more than 256 levels deep"},
+        ErrorCase{"too_many_attributes",
+                  {{"main.wsdl",
+                    Wsdl({{"CONTENT", "<xsd:element name=\"a\"" + Attributes(10000) + "/>"}})}},
+                  {},
+                  "main.wsdl:6: error: an element has more than 10000 attributes"},
         ErrorCase{"too_many_documents",
                   IncludeChain(256),
                   {},

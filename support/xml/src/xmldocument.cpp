@@ -30,6 +30,9 @@ struct DoctypeRefused {
 struct TooDeep {
     int line;
 };
+struct TooManyAttributes {
+    int line;
+};
 
 std::u16string Text(const XMLCh* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -37,7 +40,8 @@ std::u16string Text(const XMLCh* text) {
 
 class TreeBuilder final : public xml::DefaultHandler {
 public:
-    explicit TreeBuilder(int maxDepth) : maxDepth_(maxDepth) {}
+    TreeBuilder(int maxDepth, std::size_t maxAttributes)
+        : maxDepth_(maxDepth), maxAttributes_(maxAttributes) {}
 
     void setDocumentLocator(const xml::Locator* const locator) override { locator_ = locator; }
 
@@ -49,6 +53,8 @@ public:
                       const xml::Attributes& attrs) override {
         if (depth_ >= maxDepth_)
             throw TooDeep{Line()};
+        if (attrs.getLength() + pending_.size() > maxAttributes_)
+            throw TooManyAttributes{Line()};
         auto element = std::make_unique<XmlElementNode>();
         element->ns = Text(uri);
         element->local = Text(localname);
@@ -104,6 +110,7 @@ private:
     std::vector<std::pair<std::u16string, std::u16string>> pending_;
     int depth_ = 0;
     int maxDepth_;
+    std::size_t maxAttributes_;
 };
 
 // Thrown out of the parser as soon as a document type is declared: neither an internal
@@ -119,6 +126,78 @@ public:
 private:
     const TreeBuilder& builder_;
 };
+
+// The line of the first start tag with more than `max` attributes, or 0. The parser gathers
+// every attribute of a tag before it hands the tag on, at a few hundred bytes each: one tag of
+// a 32 MB document would take more than a gigabyte. Markup is ASCII in every encoding the
+// parser reads here but UTF-16, whose code units are looked at as such.
+int TagWithTooManyAttributes(std::string_view bytes, std::size_t max) {
+    bool utf16 = false, littleEndian = false;
+    if (bytes.size() >= 2) {
+        const char b0 = bytes[0], b1 = bytes[1];
+        if ((b0 == '\xFF' && b1 == '\xFE') || (b0 == '<' && b1 == '\0'))
+            utf16 = littleEndian = true;
+        else if ((b0 == '\xFE' && b1 == '\xFF') || (b0 == '\0' && b1 == '<'))
+            utf16 = true;
+    }
+    const std::size_t step = utf16 ? 2 : 1;
+    auto at = [&](std::size_t i) -> char {
+        if (!utf16)
+            return i < bytes.size() ? bytes[i] : '\0';
+        if (2 * i + 1 >= bytes.size())
+            return '\0';
+        const char low = littleEndian ? bytes[2 * i] : bytes[2 * i + 1];
+        const char high = littleEndian ? bytes[2 * i + 1] : bytes[2 * i];
+        return high == '\0' ? low : '\x01'; // markup is ASCII
+    };
+    const std::size_t units = bytes.size() / step;
+    auto skipPast = [&](std::size_t i, std::string_view end) {
+        for (; i < units; ++i) {
+            std::size_t k = 0;
+            while (k < end.size() && at(i + k) == end[k])
+                ++k;
+            if (k == end.size())
+                return i + k;
+        }
+        return units;
+    };
+    int line = 1;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char c = at(i);
+        if (c == '\n') {
+            ++line;
+        } else if (c == '<' && at(i + 1) == '!' && at(i + 2) == '-' && at(i + 3) == '-') {
+            const std::size_t end = skipPast(i, "-->");
+            for (std::size_t k = i; k < end; ++k)
+                line += at(k) == '\n';
+            i = end - 1;
+        } else if (c == '<' && at(i + 1) == '!' && at(i + 2) == '[') {
+            const std::size_t end = skipPast(i, "]]>");
+            for (std::size_t k = i; k < end; ++k)
+                line += at(k) == '\n';
+            i = end - 1;
+        } else if (c == '<' && at(i + 1) != '/' && at(i + 1) != '!' && at(i + 1) != '?') {
+            const int tagLine = line;
+            std::size_t count = 0;
+            char quote = 0;
+            for (++i; i < units; ++i) {
+                const char d = at(i);
+                line += d == '\n';
+                if (quote) {
+                    quote = d == quote ? 0 : quote;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '=') {
+                    if (++count > max)
+                        return tagLine;
+                } else if (d == '>') {
+                    break;
+                }
+            }
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -149,7 +228,12 @@ XmlDocument ParseXmlDocument(std::string_view bytes, const char* systemId,
         out.line = 1;
         return out;
     }
-    TreeBuilder builder(limits.maxDepth);
+    if (const int line = TagWithTooManyAttributes(bytes, limits.maxAttributes)) {
+        out.result = XmlDocumentResult::TooManyAttributes;
+        out.line = line;
+        return out;
+    }
+    TreeBuilder builder(limits.maxDepth, limits.maxAttributes);
     try {
         Reader reader(builder);
         xml::SecurityManager security;
@@ -182,6 +266,10 @@ XmlDocument ParseXmlDocument(std::string_view bytes, const char* systemId,
         return out;
     } catch (const TooDeep& e) {
         out.result = XmlDocumentResult::TooDeep;
+        out.line = e.line;
+        return out;
+    } catch (const TooManyAttributes& e) {
+        out.result = XmlDocumentResult::TooManyAttributes;
         out.line = e.line;
         return out;
     } catch (const xml::SAXParseException&) {

@@ -41,9 +41,19 @@ struct XmlElementNode {
 struct XmlDocumentLimits {
     std::size_t maxBytes = 32u << 20;
     int maxDepth = 256;
+    // Attributes of one element, namespace declarations included.
+    std::size_t maxAttributes = 10000;
 };
 
-enum class XmlDocumentResult { Parsed, Malformed, DocumentType, TooLarge, TooDeep, OutOfMemory };
+enum class XmlDocumentResult {
+    Parsed,
+    Malformed,
+    DocumentType,
+    TooLarge,
+    TooDeep,
+    TooManyAttributes,
+    OutOfMemory
+};
 
 struct XmlDocument {
     XmlDocumentResult result = XmlDocumentResult::Malformed;
