@@ -1,13 +1,11 @@
-// The words generated names must avoid: reserved words, built-in types and system classes
-// of the script language, and the built-in functions that members must not shadow.
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "kf/ejb/typemap.h"
+#include "kf/support/scriptwords.h"
 
-namespace kf::ejb {
+namespace kf::support {
 namespace {
 
 using namespace std::string_view_literals;
@@ -314,6 +312,10 @@ constexpr std::array kMemberAllowedWords = {"close"sv, "create"sv, "describe"sv,
 constexpr std::array kBuiltInFunctions = {"classname"sv, "getcontextservice"sv, "getparent"sv,
                                           "postevent"sv, "triggerevent"sv,      "typeof"sv};
 
+// Names the script language gives meaning to besides the reserved words and built-in types;
+// a structure field may not carry them either.
+constexpr std::array kOtherTypeWords = {"longlong"sv, "resultset"sv, "resultsets"sv, "void"sv};
+
 template <typename Table> bool Contains(const Table& table, std::string_view word) {
     return std::find(table.begin(), table.end(), word) != table.end();
 }
@@ -330,4 +332,9 @@ bool IsReservedMemberName(std::string_view name) {
            Contains(kBuiltInFunctions, name);
 }
 
-} // namespace kf::ejb
+bool IsReservedFieldName(std::string_view name) {
+    return Contains(kReservedWords, name) || Contains(kBuiltInTypes, name) ||
+           Contains(kOtherTypeWords, name);
+}
+
+} // namespace kf::support
