@@ -6,11 +6,6 @@
 //
 // wsdlproxy_bench [--wine <wine64 loader> <wineprefix> <wsdlproxy.exe>] <wsdlproxy>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,8 +19,8 @@
 #include <vector>
 
 #include "figures.h"
+#include "posix/childprocess.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,48 +29,15 @@ constexpr int kSchemas = 8;
 constexpr int kPorts = 4;
 constexpr int kRuns = 5;
 
-struct Measurement {
-    double seconds = 0;
-    long peakKiB = 0;
-    int exitCode = -1;
-};
-
-long ReadPeakKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
+using Measurement = kf::bench::ChildRun;
 
 // Runs a program with its output discarded, sampling its peak resident size.
 Measurement Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Measurement m;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    const Measurement m = kf::bench::RunChild(argv);
+    if (!m.started) {
         std::cerr << "cannot start " << argv[0] << "\n";
         std::exit(2);
     }
-    int status = 0;
-    for (;;) {
-        m.peakKiB = std::max(m.peakKiB, ReadPeakKiB(pid));
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&actions);
     return m;
 }
 
