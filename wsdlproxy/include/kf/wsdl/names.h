@@ -1,14 +1,16 @@
-// Script names made from XML names: letters, digits and "_", a letter first, at most 40
-// characters, never a word of the given kind.
+// Script names made from XML names: ASCII letters, digits and "_", a letter first, at most
+// the name rule's length, never a word of the given kind; so they always pass the name rule.
 #pragma once
 
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "kf/support/namerule.h"
+
 namespace kf::wsdl {
 
-inline constexpr std::size_t kMaxName = 40;
+inline constexpr std::size_t kMaxName = support::kMaxNameLength;
 
 enum class NameKind { Class, Member, Parameter, Key };
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace kf::model::selection::detail {
+namespace kf::support::detail {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool InDigitTable(char16_t c) {
     return InRanges(std::begin(kDigits), std::end(kDigits), c);
 }
 
-} // namespace kf::model::selection::detail
+} // namespace kf::support::detail

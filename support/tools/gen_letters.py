@@ -73,7 +73,7 @@ def main():
 #include <algorithm>
 #include <iterator>
 
-namespace kf::model::selection::detail {{
+namespace kf::support::detail {{
 
 namespace {{
 
@@ -94,7 +94,7 @@ bool InLetterTable(char16_t c) {{ return InRanges(std::begin(kLetters), std::end
 
 bool InDigitTable(char16_t c) {{ return InRanges(std::begin(kDigits), std::end(kDigits), c); }}
 
-}} // namespace kf::model::selection::detail""")
+}} // namespace kf::support::detail""")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
-#include "kf/model/selection/names.h"
+#include "kf/support/namerule.h"
 
 #include "letters.h"
 
-namespace kf::model::selection {
+namespace kf::support {
 
 bool IsLetter(char16_t c) {
     return detail::InLetterTable(c);
@@ -24,4 +24,4 @@ bool IsLegalName(std::u16string_view name) {
     return true;
 }
 
-} // namespace kf::model::selection
+} // namespace kf::support

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace kf::model::selection {
+namespace kf::support {
 
 inline constexpr std::size_t kMaxNameLength = 40;
 
@@ -15,4 +15,4 @@ bool IsDigit(char16_t c);
 
 bool IsLegalName(std::u16string_view name);
 
-} // namespace kf::model::selection
+} // namespace kf::support

@@ -1,7 +1,7 @@
 // The Unicode tables behind the name rule (generated into letters.cpp).
 #pragma once
 
-namespace kf::model::selection::detail {
+namespace kf::support::detail {
 
 struct CodeRange {
     char16_t low;
@@ -13,4 +13,4 @@ bool InLetterTable(char16_t c);
 // Whether the BMP code point is a decimal digit (Nd).
 bool InDigitTable(char16_t c);
 
-} // namespace kf::model::selection::detail
+} // namespace kf::support::detail
