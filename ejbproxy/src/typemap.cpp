@@ -6,6 +6,7 @@
 
 #include "kf/ejb/classresolver.h"
 #include "kf/ejb/javaclassproxy.h"
+#include "kf/support/scriptwords.h"
 
 namespace kf::ejb {
 namespace {
@@ -76,7 +77,7 @@ std::string ProxyNameRegistry::MakeProxyName(const std::string& javaName,
     std::size_t lastDot = javaName.rfind('.');
     std::string simple = lastDot == std::string::npos ? javaName : javaName.substr(lastDot + 1);
     std::string key = ToLowerAscii(simple);
-    std::string base = IsReservedClassName(key) ? "java_" + simple : simple;
+    std::string base = kf::support::IsReservedClassName(key) ? "java_" + simple : simple;
     if (!IsJdkClass(javaName))
         base = prefix + base;
 
@@ -93,7 +94,7 @@ std::string ProxyNameRegistry::MakeProxyName(const std::string& javaName,
 }
 
 std::string LegaliseMemberName(const std::string& name) {
-    return IsReservedMemberName(ToLowerAscii(name)) ? name + "_j" : name;
+    return kf::support::IsReservedMemberName(ToLowerAscii(name)) ? name + "_j" : name;
 }
 
 } // namespace kf::ejb

@@ -90,16 +90,5 @@ TEST(LegaliseMemberName, ReservedWordsGetASuffix) {
         EXPECT_EQ(LegaliseMemberName(name), legal) << name;
 }
 
-TEST(ReservedNames, GroupsAreMatchedAlike) {
-    for (const char* word : {"alias", "_debug", "ulong", "unsignedinteger", "windowobject",
-                             "accessibility", "function_object", "close", "update"})
-        EXPECT_TRUE(IsReservedClassName(word)) << word;
-    for (const char* word : {"account", "integerx", "Window"})
-        EXPECT_FALSE(IsReservedClassName(word)) << word;
-    // Built-in types and system classes may be member names.
-    for (const char* word : {"string", "window", "int"})
-        EXPECT_FALSE(IsReservedMemberName(word));
-}
-
 } // namespace
 } // namespace kf::ejb

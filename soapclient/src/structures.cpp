@@ -219,7 +219,9 @@ void EncodeTyped(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,
         return;
     }
     element.ClearValue();
-    element.AddAttribute(SOAPQName("type", easysoap::kXsiNs)).Set(ids.XmlType(), ids.Ns());
+    // A type declared inside an element has no name that an xsi:type could give.
+    if (!ids.XmlType().empty())
+        element.AddAttribute(SOAPQName("type", easysoap::kXsiNs)).Set(ids.XmlType(), ids.Ns());
     EncodeFields(c, d, ids, object, element);
 }
 

@@ -371,14 +371,22 @@ RowMatch LookupRow(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
     // type's name is held.
     std::u16string base;
     std::u16string_view name = typeName;
+    RowMatch declared{};
     for (int depth = 0; depth <= kMaxDerivation; ++depth) {
         const std::size_t colon = name.find(u':');
         if (colon != std::u16string_view::npos) {
             const std::u16string_view ns =
                 StringFieldView(runtime, proxy, Lower(name.substr(0, colon))).value_or(u"");
+            if (depth == 0) {
+                declared.declaredLocal = name.substr(colon + 1);
+                declared.declaredNs = ns;
+            }
             const XmlTypeRow* row = FindRow(name.substr(colon + 1), ns);
-            if (row && row->type == slotType)
-                return {row, ns};
+            if (row && row->type == slotType) {
+                if (depth == 0)
+                    return {row, ns, {}, {}};
+                return {row, ns, declared.declaredLocal, declared.declaredNs};
+            }
         }
         auto next = BaseTypeName(runtime, proxy, name);
         if (!next || next->empty())
@@ -413,8 +421,10 @@ void EncodeScalar(MarshalContext& c, const RowMatch& match) {
     }
     const std::string text = match.row->toText(c.runtime, c.slot);
     c.element.ClearValue();
+    const bool derived = !match.declaredLocal.empty();
     c.element.AddAttribute(SOAPQName("type", easysoap::kXsiNs))
-        .Set(ToUtf8(match.row->localName), ToUtf8(match.ns));
+        .Set(ToUtf8(derived ? match.declaredLocal : match.row->localName),
+             ToUtf8(derived ? match.declaredNs : match.ns));
     c.element.SetValue(text);
 }
 

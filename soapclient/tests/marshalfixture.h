@@ -29,6 +29,7 @@ inline constexpr const char* kProxySource =
     "string __tns__inner = \"tns:Inner(xsd:string note)@tns\"\r\n"
     "string __tns__nofields = \"tns:NoFields(xsd:string gone)@tns\"\r\n"
     "string __tns__timed = \"tns:Timed(xsd:duration took, xsd:int count, xsd:string note)@tns\"\r\n"
+    "string __tns__anon = \"(xsd:string note)@tns\"\r\n"
     "end variables\r\n";
 
 // The schema's target namespace comes before the service's.
@@ -75,11 +76,17 @@ inline constexpr const char* kTimedSource = "$KFExportHeader$tns__timed.srs\r\n"
                                             "string note = \"initial\"\r\n"
                                             "end type\r\n";
 
+// A type without a name of its own (declared inside an element).
+inline constexpr const char* kAnonSource = "$KFExportHeader$tns__anon.srs\r\n"
+                                           "global type tns__anon from structure\r\n"
+                                           "string note\r\n"
+                                           "end type\r\n";
+
 class MarshalTest : public ::testing::Test {
 protected:
     MarshalTest() {
         for (const char* source : {kProxySource, kSchemaProxySource, kBareProxySource, kInnerSource,
-                                   kPointSource, kNoFieldsSource, kTimedSource}) {
+                                   kPointSource, kNoFieldsSource, kTimedSource, kAnonSource}) {
             rt_.AddClass(rt::ParseExportSource(source, "fixture"));
         }
         proxy_ = NewProxy(u"n_mproxy");

@@ -74,13 +74,27 @@ protected:
 };
 
 TEST(SoapReservedWords, ListAndRenaming) {
-    EXPECT_EQ(SoapReservedWords().size(), 124u);
     EXPECT_EQ(ScriptFieldName(u"Type"), u"ws_type");
+    // Reserved words all the same, though no earlier table held them.
+    EXPECT_EQ(ScriptFieldName(u"select"), u"ws_select");
+    EXPECT_EQ(ScriptFieldName(u"Finally"), u"ws_finally");
+    EXPECT_EQ(ScriptFieldName(u"prior"), u"ws_prior");
+    EXPECT_EQ(ScriptFieldName(u"any"), u"ws_any");
     EXPECT_EQ(ScriptFieldName(u"_debug"), u"ws__debug");
     EXPECT_EQ(ScriptFieldName(u"resultsets"), u"ws_resultsets");
     EXPECT_EQ(ScriptFieldName(u"Label"), u"label");
     EXPECT_EQ(StructureClassName(u"TNS:Point"), u"tns__point");
     EXPECT_EQ(StructureClassName(u"Point"), u"point__point");
+}
+
+TEST_F(Structures, AnAnonymousTypeIsSentWithoutXsiType) {
+    const rt::ObjectHandle o = NewStructure(u"tns__anon");
+    SetField(o, u"note", u"n");
+    SOAPParameter element("a", "urn:method");
+    ValueSlot slot = ObjectSlot(o);
+    Encode(element, slot, u"tns:anon");
+    EXPECT_FALSE(element.GetAttribute(SOAPQName("type", kXsiNs)));
+    EXPECT_EQ(element.GetParameter("note").GetString(), "n");
 }
 
 TEST_F(Structures, EncodeNestedStructureWithRenamedFieldAndArray) {

@@ -51,8 +51,9 @@ protected:
         const auto* xsiType = e.GetAttribute({"type", easysoap::kXsiNs});
         EXPECT_NE(xsiType, nullptr);
         if (xsiType) {
-            EXPECT_EQ(xsiType->name, ToUtf8(match.row->localName));
-            EXPECT_EQ(xsiType->ns, ToUtf8(match.ns));
+            const bool derived = !match.declaredLocal.empty();
+            EXPECT_EQ(xsiType->name, ToUtf8(derived ? match.declaredLocal : match.row->localName));
+            EXPECT_EQ(xsiType->ns, ToUtf8(derived ? match.declaredNs : match.ns));
         }
         return e.GetString();
     }
@@ -289,10 +290,14 @@ TEST_F(XmlTypes, LookupByNamespaceGroupPrefixAndBase) {
     EXPECT_EQ(unmapped(u"int", ValueType::Long), "Can't map the XML data type: int");
     EXPECT_EQ(unmapped(u"xsd:Int", ValueType::Long), "Can't map the XML data type: xsd:Int");
     EXPECT_EQ(unmapped(u"xsd:int", ValueType::Int), "Can't map the XML data type: xsd:int");
-    // Derived simple types: through "base=", also in steps; the xsi:type is the base row's.
+    // Derived simple types: through "base=", also in steps; the base row converts the text,
+    // and the xsi:type is the declared type, which a server checking types expects.
     const RowMatch code = LookupRow(&rt_, types_, u"TNS:code", ValueType::Long);
     EXPECT_EQ(code.row->localName, u"int");
     EXPECT_EQ(code.ns, u"http://www.w3.org/2001/XMLSchema");
+    EXPECT_EQ(code.declaredLocal, u"code");
+    EXPECT_EQ(code.declaredNs, u"urn:types");
+    EXPECT_TRUE(LookupRow(&rt_, types_, u"xsd:int", ValueType::Long).declaredLocal.empty());
     EXPECT_EQ(LookupRow(&rt_, types_, u"tns:label", ValueType::Long).row->localName, u"int");
     EXPECT_EQ(LookupRow(&rt_, types_, u"flag", ValueType::Boolean).row->localName, u"boolean");
     EXPECT_EQ(Encode(Slot(ValueType::Long, [](auto& d) { d.int32 = 42; }), u"tns:code"), "42");

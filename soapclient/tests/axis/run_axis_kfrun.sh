@@ -9,6 +9,7 @@
 # exit code counts (a test program rather than kfrun). Axis runs for this script only
 # and stops when this script ends, however it ends: its standard input is a pipe that only
 # this shell holds open. KF_AXIS_UPDATE=1 writes the output to EXPECTED instead of comparing.
+# Each service's WSDL, as Axis serves it, is saved in the folder KF_AXIS_WSDL_DIR names.
 set -euo pipefail
 classes=$1 wsdd=$2 script=$3 expected=$4
 shift 4
@@ -29,6 +30,9 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/stdin"
+# Each service's WSDL, as Axis serves it, for whoever generates proxies from it.
+mkdir "$work/wsdl"
+export KF_AXIS_WSDL_DIR=$work/wsdl
 "$here/axis-server" "$classes" "$wsdd" "$work/port" <"$work/stdin" >"$work/server.out" 2>&1 &
 server=$!
 exec 7>"$work/stdin"

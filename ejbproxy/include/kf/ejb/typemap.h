@@ -40,7 +40,4 @@ std::string LegaliseMemberName(const std::string& name);
 // ASCII lower-casing, character by character.
 std::string ToLowerAscii(std::string_view text);
 
-bool IsReservedClassName(std::string_view lowerCaseName);
-bool IsReservedMemberName(std::string_view lowerCaseName);
-
 } // namespace kf::ejb

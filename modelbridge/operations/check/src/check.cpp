@@ -10,7 +10,7 @@
 
 #include "kf/model/location.h"
 #include "kf/model/resources.h"
-#include "kf/model/selection/names.h"
+#include "kf/support/namerule.h"
 
 namespace kf::model::check {
 namespace {
@@ -126,7 +126,7 @@ private:
         if (!Get(object, u"Generated").AsBool())
             return;
         const std::u16string code = Get(object, u"Code").AsString();
-        if (!stereotype.empty() && !selection::IsLegalName(code)) {
+        if (!stereotype.empty() && !support::IsLegalName(code)) {
             Record(symbol, Text(kInvalidName), kNameCommand);
             return;
         }

@@ -27,6 +27,10 @@ struct RowMatch {
     // Namespace of the matched name's prefix, the xsi:type namespace: the text of the proxy's
     // variable as the runtime hands it out, valid until the extension call returns.
     std::u16string_view ns;
+    // A derived simple type found through "base=": its own name and namespace, sent as the
+    // xsi:type in place of the row's (a server that checks types refuses the base type).
+    std::u16string_view declaredLocal;
+    std::u16string_view declaredNs;
 };
 
 // The row for a declared type name and the slot's script type, derived simple types

@@ -17,7 +17,9 @@ import org.apache.axis.transport.http.SimpleAxisServer;
  * Runs the standalone Axis server on a free loopback port with the services of a WSDD file:
  *   AxisLauncher WSDD PORTFILE [PROBE-SERVICE]
  * The port is written to PORTFILE ("-": nowhere) once the probe service answers its WSDL,
- * so whoever waits for the file finds a deployed, answering server. The server stops when
+ * so whoever waits for the file finds a deployed, answering server. With KF_AXIS_WSDL_DIR
+ * set, each deployed service's WSDL (its "?wsdl" answer) is saved there first as
+ * SERVICE.wsdl. The server stops when
  * standard input ends, so a JVM never outlives the process that started it.
  */
 public final class AxisLauncher {
@@ -47,6 +49,16 @@ public final class AxisLauncher {
             }
         }
 
+        String wsdlDir = System.getenv("KF_AXIS_WSDL_DIR");
+        if (wsdlDir != null && !wsdlDir.isEmpty()) {
+            java.util.Iterator<?> services = server.getAxisServer().getConfig().getDeployedServices();
+            while (services.hasNext()) {
+                String name = ((org.apache.axis.description.ServiceDesc) services.next()).getName();
+                saveWsdl(new URL("http://127.0.0.1:" + port + "/axis/services/" + name + "?wsdl"),
+                         new File(wsdlDir, name + ".wsdl"));
+            }
+        }
+
         if (!args[1].equals("-")) writePort(args[1], port);
         System.out.println("Axis serving on http://127.0.0.1:" + port + "/axis/services/");
         System.out.flush();
@@ -54,6 +66,20 @@ public final class AxisLauncher {
         while (System.in.read() >= 0) {}
         server.stop();
         System.exit(0);
+    }
+
+    private static void saveWsdl(URL url, File file) throws Exception {
+        HttpURLConnection c = (HttpURLConnection) url.openConnection();
+        c.setConnectTimeout(30000);
+        c.setReadTimeout(60000);
+        if (c.getResponseCode() != 200) {
+            System.err.println(url + " answered HTTP " + c.getResponseCode());
+            System.exit(1);
+        }
+        try (InputStream in = c.getInputStream(); FileOutputStream out = new FileOutputStream(file)) {
+            byte[] buffer = new byte[8192];
+            for (int n; (n = in.read(buffer)) >= 0;) out.write(buffer, 0, n);
+        }
     }
 
     // Renamed into place, so that a reader never sees a partial number.
