@@ -14,6 +14,7 @@
 #include "kf/model/ui/editorsets.h"
 #include "kf/model/ui/toolmenus.h"
 #include "kf/model/ui/trims.h"
+#include "kf/model/ui/viewrouting.h"
 
 namespace kf::model::ui {
 namespace {
@@ -360,6 +361,52 @@ TEST(Trims, OutputAndResultList) {
     TrimResultListPopup(*results);
     EXPECT_EQ(Captions(*results),
               (std::vector<std::u16string>{u"Go", u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"}));
+}
+
+TEST(ViewRouting, MessagesOfTheDockablePanes) {
+    using enum DockableKind;
+    constexpr std::uint32_t kWmTimer = 0x0113;
+    const struct {
+        DockableKind kind;
+        std::uint32_t message;
+        std::uint64_t wParam;
+        Route route;
+    } cases[] = {
+        {Browser, kWmCommand, 30002, {Delivery::ToControl, false}},
+        // A menu's or an accelerator's command alike: only the low word counts.
+        {Browser, kWmCommand, 0x10000 | 30002, {Delivery::ToControl, false}},
+        {Browser, kWmCommand, 10006, {Delivery::ToBoth, false}},
+        {Browser, kWmCommand, 30008, {Delivery::PassOn, false}},
+        {Browser, kWmTimer, 30002, {Delivery::PassOn, false}},
+        {Output, kWmCommand, 30002, {Delivery::PassOn, false}},
+        {ResultList, kWmCommand, 10006, {Delivery::PassOn, false}},
+        {Browser, kWmInitMenuPopup, 0, {Delivery::Swallow, true}},
+        {Output, kWmInitMenuPopup, 0, {Delivery::Swallow, true}},
+        {ResultList, kWmInitMenuPopup, 0, {Delivery::Swallow, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RouteViewMessage(c.kind, c.message, c.wParam), c.route)
+            << int(c.kind) << " " << c.message << " " << c.wParam;
+}
+
+TEST(ViewRouting, EachPaneTrimsItsOwnPopups) {
+    // The browser's position comes from the low word; the high word is the system menu flag.
+    auto packages = Build({u"&Activities...=1", u"&Classes...=2", u"Pac&kages...=3"});
+    TrimViewPopup(DockableKind::Browser, *packages, 0x0001000A);
+    EXPECT_EQ(Captions(*packages), (std::vector<std::u16string>{u"Pac&kages..."}));
+
+    // Each pane applies only its own rules.
+    const std::initializer_list<std::u16string_view> output = {u"Copy=110", u"Undo=120",
+                                                               u"Redo=122"};
+    auto asOutput = Build(output);
+    TrimViewPopup(DockableKind::Output, *asOutput, 0);
+    EXPECT_EQ(Captions(*asOutput), (std::vector<std::u16string>{u"Copy"}));
+    auto asResults = Build(output);
+    TrimViewPopup(DockableKind::ResultList, *asResults, 0);
+    EXPECT_EQ(asResults->Count(), 3);
+    auto folder = Build({u"&Folder=1", u"Free Model=2"});
+    TrimViewPopup(DockableKind::Output, *folder, 0);
+    EXPECT_EQ(folder->Count(), 2);
 }
 
 // The tool's layout from one description, answering as the stand-in does.

@@ -9,6 +9,7 @@
 
 #include "fakehost.h"
 #include "kf/draftora/tool.h"
+#include "kf/model/dockableview.h"
 #include "kf/model/memorycallbacks.h"
 #include "kf/model/resources.h"
 #include "kf/model/service.h"
@@ -24,6 +25,7 @@ using automation::kNotImpl;
 using automation::kOk;
 using automation::kUnexpected;
 using automation::MenuEntry;
+using automation::Value;
 
 // The service with the tool as its plug-out; the sinks forward to the service.
 struct Harness {
@@ -408,6 +410,121 @@ TEST(ServiceSettings, RememberingNeedsTheSettingAndTheKey) {
     h.host.settingsKey = false;
     EXPECT_EQ(h.service.RememberWorkspaceModels(), kOk);
     EXPECT_EQ(h.tool.workspace->documents.size(), 1u);
+}
+
+// The documents of the tool's workspace, by file name ("" for a model never saved).
+std::vector<std::u16string> Documents(draftora::Tool& tool) {
+    std::vector<std::u16string> out;
+    for (const auto& document : tool.workspace->documents)
+        out.push_back(document->target.lock()->fileName);
+    return out;
+}
+
+std::unique_ptr<DockableViewLife> Pane(Harness& h, DockableKind kind = DockableKind::Browser) {
+    return std::make_unique<DockableViewLife>(kind, [&h] { return &h.service; });
+}
+
+TEST(DockableViews, TheBrowsersFirstActivationReopensTheRememberedModels) {
+    Harness h;
+    h.host.dwords[u"AutoOpenFiles"] = 1;
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    const std::u16string first = SavedModel(h.tool, "first.oom");
+    const std::u16string second = SavedModel(h.tool, "second.oom");
+    h.host.dwords[u"ModelCount"] = 2;
+    h.host.strings[u"Model1"] = second;
+    h.host.strings[u"Model2"] = first;
+    h.tool.CreateModel(u"");
+
+    auto browser = Pane(h);
+    EXPECT_EQ(browser->Activated(), kOk);
+    EXPECT_EQ(Documents(h.tool), (std::vector<std::u16string>{second, first}));
+
+    // Shown again later: the user's workspace stays as it is.
+    h.tool.CreateModel(u"");
+    EXPECT_EQ(browser->Activated(), kOk);
+    EXPECT_EQ(Documents(h.tool).size(), 3u);
+}
+
+TEST(DockableViews, TheBrowserRemembersOnceWhetherClosedOrDestroyed) {
+    for (const bool closeFirst : {true, false}) {
+        Harness h;
+        h.host.dwords[u"AutoOpenFiles"] = 1;
+        ASSERT_EQ(h.service.Initialize(), kOk);
+        auto browser = Pane(h);
+        browser->Activated();
+        const std::u16string file = SavedModel(h.tool, "kept.oom");
+        if (closeFirst) {
+            EXPECT_EQ(browser->Closed(), kOk);
+            EXPECT_EQ(browser->Closed(), kOk);
+        }
+        browser.reset();
+        EXPECT_EQ(
+            std::count(h.host.calls.begin(), h.host.calls.end(), "WriteDword \"ModelCount\" 1"), 1)
+            << closeFirst;
+        EXPECT_EQ(h.host.strings[u"Model1"], file);
+        EXPECT_TRUE(h.tool.workspace->documents.empty());
+    }
+}
+
+TEST(DockableViews, NothingIsRememberedOrReopenedWithoutTheSettingABrowserOrATool) {
+    const struct {
+        const char* name;
+        DockableKind kind;
+        std::int32_t autoOpenFiles;
+        bool terminated;
+    } cases[] = {
+        {"AutoOpenFiles 0", DockableKind::Browser, 0, false},
+        {"output pane", DockableKind::Output, 1, false},
+        {"result list pane", DockableKind::ResultList, 1, false},
+        {"after the plug-in stopped", DockableKind::Browser, 1, true},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.host.dwords[u"AutoOpenFiles"] = c.autoOpenFiles;
+        ASSERT_EQ(h.service.Initialize(), kOk);
+        const std::u16string file = SavedModel(h.tool, "open.oom");
+        h.host.dwords[u"ModelCount"] = 1;
+        h.host.strings[u"Model1"] = file;
+        h.host.calls.clear();
+        auto pane = Pane(h, c.kind);
+        if (c.terminated)
+            h.service.Terminate();
+        EXPECT_EQ(pane->Activated(), kOk) << c.name;
+        EXPECT_EQ(pane->Closed(), kOk) << c.name;
+        EXPECT_FALSE(h.host.Called("Write")) << c.name;
+        EXPECT_EQ(Documents(h.tool), std::vector<std::u16string>{file}) << c.name;
+    }
+}
+
+TEST(DockableViews, PaneIdsTextsAndToolViews) {
+    EXPECT_EQ(DockableViewOf(DockableKind::Browser).viewId, 2100);
+    EXPECT_EQ(DockableViewOf(DockableKind::Output).viewId, 2101);
+    EXPECT_EQ(DockableViewOf(DockableKind::ResultList).viewId, 2102);
+    EXPECT_EQ(Text(DockableViewOf(DockableKind::Browser).nameText), u"Draftora.Model");
+    EXPECT_EQ(Text(DockableViewOf(DockableKind::ResultList).captionText), u"Result List");
+    EXPECT_EQ(Text(DockableViewOf(DockableKind::Output).captionText), u"Output");
+    EXPECT_EQ(DockableViewOf(DockableKind::Output).toolView, u"OutputView");
+}
+
+TEST(ShellCallbacks, SetPaneTextWritesTheHostsFirstPane) {
+    Harness h;
+    ObjectRef bar;
+    ASSERT_EQ(h.callbacks.Create(Callback::ShellStatusBar, bar), kOk);
+    // The tool's pane index and update flag are its own; the host's first pane gets the text.
+    automation::Call(bar, u"SetPaneText", {Value(3), Value(u"Ready"), Value(false)});
+    EXPECT_EQ(h.host.calls.back(), "SetStatusText \"Ready\" 0");
+    const std::u16string longText(10000, u'x');
+    automation::Call(bar, u"SetPaneText", {Value(0), Value(longText), Value(true)});
+    EXPECT_EQ(h.host.calls.back(), "SetStatusText \"" + std::string(10000, 'x') + "\" 0");
+
+    // The other panes' members are not the plug-in's to serve.
+    EXPECT_THROW(automation::Call(bar, u"GetPaneCount"), automation::AutomationError);
+    // Once the plug-in service is gone the call fails and reaches no host.
+    h.callbacks.Attach(nullptr);
+    const auto calls = h.host.calls.size();
+    EXPECT_THROW(automation::Call(bar, u"SetPaneText", {Value(0), Value(u"late"), Value(true)}),
+                 automation::AutomationError);
+    EXPECT_EQ(h.host.calls.size(), calls);
 }
 
 } // namespace

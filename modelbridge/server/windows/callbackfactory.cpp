@@ -24,7 +24,7 @@ Status ComCallbackFactory::Create(Callback kind, ObjectRef& object) {
         hr = CreateShellCallBack(nullptr, IID__IShellCallBack, created.PutVoid());
         break;
     case Callback::ShellStatusBar:
-        hr = CreateShellStatusBar(nullptr, IID__IShellStatusBar, created.PutVoid());
+        hr = CreateShellStatusBarFor(service_, IID__IShellStatusBar, created.PutVoid());
         break;
     }
     if (FAILED(hr))

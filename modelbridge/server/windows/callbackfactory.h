@@ -12,7 +12,8 @@ namespace kf::model {
 
 class ComCallbackFactory final : public CallbackFactory {
 public:
-    // The service that the workspace event sinks made from now on forward to while it lives.
+    // The service that the workspace event sinks and status bars made from now on forward to
+    // while it lives.
     void SetService(std::weak_ptr<Service> service) { service_ = std::move(service); }
 
     Status Create(Callback kind, ObjectRef& object) override;
@@ -23,5 +24,7 @@ private:
 
 // A workspace event sink that forwards the tool's events to `service` (callbacks.cpp).
 HRESULT CreateWorkspaceEventSinkFor(std::weak_ptr<Service> service, REFIID iid, void** out);
+// A status bar callback that writes the tool's text through `service` (callbacks.cpp).
+HRESULT CreateShellStatusBarFor(std::weak_ptr<Service> service, REFIID iid, void** out);
 
 } // namespace kf::model

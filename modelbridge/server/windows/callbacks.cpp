@@ -1,6 +1,7 @@
 // The callback classes the modelling tool calls. The workspace event sink that the plug-in
-// service hands the tool forwards a closed model to the service; the other behaviour comes
-// with the views and the event sinks, and until then answers E_NOTIMPL.
+// service hands the tool forwards a closed model to the service, the status bar its text;
+// the other behaviour comes with the views and the event sinks, and until then answers
+// E_NOTIMPL.
 #include "callbackfactory.h"
 #include "classes.h"
 #include "comedge.h"
@@ -17,15 +18,43 @@ public:
     STDMETHODIMP OnViewOpen(IDispatch*) override { return E_NOTIMPL; }
 };
 
+// The tool writes its status through this object into the host's status bar; the panes
+// themselves are the host's, so only the text is taken. Made by the class factory it has no
+// service and writes nowhere.
 class ShellStatusBar final : public ComObject<_IShellStatusBar> {
 public:
     using ComObject::ComObject;
     STDMETHODIMP InsertPane(INT, INT, StatusBarPaneStyles) override { return E_NOTIMPL; }
     STDMETHODIMP DeletePane(INT) override { return E_NOTIMPL; }
     STDMETHODIMP GetPaneCount(INT*) override { return E_NOTIMPL; }
-    STDMETHODIMP SetPaneText(INT, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP SetPaneText(INT, BSTR text, VARIANT_BOOL) override {
+        return Guarded([&]() -> HRESULT {
+            auto service = service_.lock();
+            if (!service)
+                return E_UNEXPECTED;
+            return service->SetStatusText(TextOf(text));
+        });
+    }
     STDMETHODIMP SetPaneStyle(INT, StatusBarPaneStyles) override { return E_NOTIMPL; }
+
+    std::weak_ptr<Service> service_;
 };
+
+// A new object of class T with its service set, asked for `iid`.
+template <class T, class Interface>
+HRESULT CreateWithService(std::weak_ptr<Service> service, REFIID own, REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    Interface* object = nullptr;
+    HRESULT hr = CreateObject<T>(nullptr, own, reinterpret_cast<void**>(&object));
+    if (FAILED(hr))
+        return hr;
+    static_cast<T*>(object)->service_ = std::move(service);
+    hr = object->QueryInterface(iid, out);
+    object->Release();
+    return hr;
+}
 
 class ShellProgressBar final : public ComObject<_IShellProgressBar> {
 public:
@@ -114,18 +143,12 @@ HRESULT CreateWorkspaceEventSink(IUnknown* o, REFIID i, void** p) {
     return CreateObject<WorkspaceEventSink>(o, i, p);
 }
 HRESULT CreateWorkspaceEventSinkFor(std::weak_ptr<Service> service, REFIID iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    IDRWorkspaceEventSink* sink = nullptr;
-    HRESULT hr = CreateObject<WorkspaceEventSink>(nullptr, IID_IDRWorkspaceEventSink,
-                                                  reinterpret_cast<void**>(&sink));
-    if (FAILED(hr))
-        return hr;
-    static_cast<WorkspaceEventSink*>(sink)->service_ = std::move(service);
-    hr = sink->QueryInterface(iid, out);
-    sink->Release();
-    return hr;
+    return CreateWithService<WorkspaceEventSink, IDRWorkspaceEventSink>(
+        std::move(service), IID_IDRWorkspaceEventSink, iid, out);
+}
+HRESULT CreateShellStatusBarFor(std::weak_ptr<Service> service, REFIID iid, void** out) {
+    return CreateWithService<ShellStatusBar, _IShellStatusBar>(std::move(service),
+                                                               IID__IShellStatusBar, iid, out);
 }
 HRESULT CreateLayoutManager(IUnknown* o, REFIID i, void** p) {
     return CreateObject<LayoutManager>(o, i, p);

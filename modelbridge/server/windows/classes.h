@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 
 #include "kf/model/classtable.h"
+#include "kf/model/service.h"
 
 namespace kf::model {
 
@@ -20,6 +22,8 @@ struct ClassCreator {
 extern const std::array<ClassCreator, kClassTable.size()> kClassCreators;
 
 HRESULT CreateService(IUnknown* outer, REFIID iid, void** out);
+// The plug-in service the IDE made, while it lives (service.cpp).
+std::shared_ptr<Service> LiveService();
 HRESULT CreateShellCallBack(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShellStatusBar(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShellProgressBar(IUnknown* outer, REFIID iid, void** out);

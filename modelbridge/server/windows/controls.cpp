@@ -1,10 +1,18 @@
 // The ActiveX controls that host the modelling tool's windows: two editors and three
-// dockable views. Hosting, menus and command routing come with the views; until then the
-// host view, document and control methods answer E_NOTIMPL, except what registration
+// dockable views. The dockable views host the tool's browser, result list and output in any
+// container; the editors' hosting, menus and command routing come later, and until then
+// their host view, document and control methods answer E_NOTIMPL, except what registration
 // already states (class id and miscellaneous status).
 #include "classes.h"
+#include "comedge.h"
 #include "comobject.h"
+#include "controlsite.h"
 #include "interfaces.h"
+#include "kf/automation/dispatch.h"
+#include "kf/automation/toolview.h"
+#include "kf/model/dockableview.h"
+#include "kf/model/resources.h"
+#include "viewprocedure.h"
 
 namespace kf::model {
 namespace {
@@ -173,13 +181,398 @@ protected:                                                                      
         return nullptr;                                                                            \
     }
 
+constexpr DockableKind DockableKindOf(int kind) {
+    return kind == kModelView        ? DockableKind::Browser
+           : kind == kResultListView ? DockableKind::ResultList
+                                     : DockableKind::Output;
+}
+
+// The inner view of the hosted tool object (its view interface's fourth method), asked for
+// `iid`; null when nothing is hosted or the object has none.
+template <class T> HRESULT InnerView(IUnknown* hosted, REFIID iid, ComPtr<T>& out) {
+    if (!hosted)
+        return E_FAIL;
+    ComPtr<automation::IToolView> view;
+    ComPtr<IUnknown> inner;
+    HRESULT hr = hosted->QueryInterface(automation::ToolViewIid(), view.PutVoid());
+    if (SUCCEEDED(hr))
+        hr = view->GetInnerView(inner.Put());
+    if (SUCCEEDED(hr) && !inner)
+        hr = E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = inner.As(iid, out);
+    return hr;
+}
+
+// A dockable pane's control: the tool's browser, result list or output view hosted in the
+// container's window. The creation steps run at in-place activation, the first moment the
+// control has a window to host in.
 template <int Kind>
 class DockableView final
     : public ComObject<IKFPView, IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject,
-                       IOleControl, IViewObject2, IPersistStreamInit, IOleCommandTarget> {
+                       IOleControl, IViewObject2, IPersistStreamInit, IOleCommandTarget,
+                       IProvideClassInfo2>,
+      public ControlWindowOwner,
+      public ui::WindowHost {
 public:
-    using ComObject::ComObject;
-    KF_CONTROL_METHODS
+    explicit DockableView(IUnknown* outer)
+        : ComObject(outer), site_(*this, *this),
+          life_(DockableKindOf(Kind), [] { return LiveService().get(); }) {}
+    ~DockableView() override {
+        site_.Deactivate();
+        if (adviseHolder_)
+            adviseHolder_->Release();
+        if (viewSink_)
+            viewSink_->Release();
+    }
+
+    // IKFPView
+    STDMETHODIMP GetName(BSTR* name) override {
+        if (!name)
+            return E_POINTER;
+        return PutText(name, Text(DockableViewOf(DockableKindOf(Kind)).nameText));
+    }
+    STDMETHODIMP GetCaption(BSTR* caption) override {
+        if (!caption)
+            return E_POINTER;
+        return PutText(caption, Text(DockableViewOf(DockableKindOf(Kind)).captionText));
+    }
+    STDMETHODIMP GetDescription(BSTR* description) override {
+        if (description)
+            *description = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetHelpTopic(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP RegisterMenus(IUnknown* service) override {
+        ComPtr<IKFPView> inner;
+        HRESULT hr = InnerView(site_.Hosted(), IID_IKFPView, inner);
+        return FAILED(hr) ? hr : inner->RegisterMenus(service);
+    }
+    STDMETHODIMP RegisterToolbars(IUnknown* service) override {
+        ComPtr<IKFPView> inner;
+        HRESULT hr = InnerView(site_.Hosted(), IID_IKFPView, inner);
+        return FAILED(hr) ? hr : inner->RegisterToolbars(service);
+    }
+    STDMETHODIMP UpdateToolbars(IUnknown* service) override {
+        ComPtr<IKFPView> inner;
+        HRESULT hr = InnerView(site_.Hosted(), IID_IKFPView, inner);
+        return FAILED(hr) ? hr : inner->UpdateToolbars(service);
+    }
+    STDMETHODIMP GetIcon(LONG* icon) override {
+        if (!icon)
+            return E_POINTER;
+        *icon = 0;
+        ComPtr<IKFPView> inner;
+        HRESULT hr = InnerView(site_.Hosted(), IID_IKFPView, inner);
+        return FAILED(hr) ? hr : inner->GetIcon(icon);
+    }
+    // Closes and lets go of the hosted object; the browser remembers the workspace's models.
+    STDMETHODIMP Close() override {
+        return Guarded([&] {
+            life_.Closed();
+            site_.Deactivate();
+            return S_OK;
+        });
+    }
+    STDMETHODIMP GetState(VARIANT* state) override {
+        if (state && DockableKindOf(Kind) == DockableKind::Browser)
+            VariantInit(state);
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetState(VARIANT) override { return E_NOTIMPL; }
+    STDMETHODIMP ExecuteDefault() override { return E_NOTIMPL; }
+    STDMETHODIMP ShowObject(IDispatch*) override { return E_NOTIMPL; }
+    STDMETHODIMP RefreshCommands(BSTR) override { return E_NOTIMPL; }
+
+    // IOleObject
+    STDMETHODIMP SetClientSite(IOleClientSite* site) override { return site_.SetClientSite(site); }
+    STDMETHODIMP GetClientSite(IOleClientSite** site) override {
+        if (!site)
+            return E_POINTER;
+        *site = site_.ClientSite();
+        if (*site)
+            (*site)->AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+    STDMETHODIMP Close(DWORD) override {
+        site_.Deactivate();
+        return S_OK;
+    }
+    STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+        if (moniker)
+            *moniker = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP GetClipboardData(DWORD, IDataObject** data) override {
+        if (data)
+            *data = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND, LPCRECT) override {
+        return Guarded([&]() -> HRESULT {
+            switch (verb) {
+            case OLEIVERB_PRIMARY:
+            case OLEIVERB_SHOW:
+            case OLEIVERB_INPLACEACTIVATE:
+            case OLEIVERB_UIACTIVATE:
+                if (!site_.ClientSite() && site)
+                    site_.SetClientSite(site);
+                return InPlaceActivate();
+            case OLEIVERB_HIDE:
+                site_.Show(false);
+                return S_OK;
+            default:
+                return OLEOBJ_S_INVALIDVERB;
+            }
+        });
+    }
+    STDMETHODIMP EnumVerbs(IEnumOLEVERB** verbs) override {
+        if (verbs)
+            *verbs = nullptr;
+        return OLEOBJ_E_NOVERBS;
+    }
+    STDMETHODIMP Update() override { return S_OK; }
+    STDMETHODIMP IsUpToDate() override { return S_OK; }
+    STDMETHODIMP GetUserClassID(CLSID* clsid) override {
+        if (!clsid)
+            return E_POINTER;
+        *clsid = ControlClassId(Kind);
+        return S_OK;
+    }
+    STDMETHODIMP GetUserType(DWORD, LPOLESTR* type) override {
+        if (type)
+            *type = nullptr;
+        return OLE_S_USEREG;
+    }
+    STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override {
+        if (!size)
+            return E_POINTER;
+        if (aspect != DVASPECT_CONTENT)
+            return DV_E_DVASPECT;
+        extent_ = *size;
+        return S_OK;
+    }
+    STDMETHODIMP GetExtent(DWORD aspect, SIZEL* size) override {
+        if (!size)
+            return E_POINTER;
+        if (aspect != DVASPECT_CONTENT)
+            return DV_E_DVASPECT;
+        *size = extent_;
+        return S_OK;
+    }
+    STDMETHODIMP Advise(IAdviseSink* sink, DWORD* connection) override {
+        if (!adviseHolder_ && FAILED(CreateOleAdviseHolder(&adviseHolder_)))
+            return E_OUTOFMEMORY;
+        return adviseHolder_->Advise(sink, connection);
+    }
+    STDMETHODIMP Unadvise(DWORD connection) override {
+        return adviseHolder_ ? adviseHolder_->Unadvise(connection) : OLE_E_NOCONNECTION;
+    }
+    STDMETHODIMP EnumAdvise(IEnumSTATDATA** advise) override {
+        if (!advise)
+            return E_POINTER;
+        *advise = nullptr;
+        return adviseHolder_ ? adviseHolder_->EnumAdvise(advise) : E_FAIL;
+    }
+    STDMETHODIMP GetMiscStatus(DWORD aspect, DWORD* status) override {
+        if (!status)
+            return E_POINTER;
+        *status = aspect == DVASPECT_CONTENT ? kMiscStatus : 0;
+        return S_OK;
+    }
+    STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+    // IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject
+    STDMETHODIMP GetWindow(HWND* window) override {
+        if (!window)
+            return E_POINTER;
+        *window = site_.Window();
+        return *window ? S_OK : E_FAIL;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP InPlaceDeactivate() override {
+        site_.Deactivate();
+        return S_OK;
+    }
+    STDMETHODIMP UIDeactivate() override { return S_OK; }
+    STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT) override {
+        if (!position)
+            return E_POINTER;
+        site_.Move(*position);
+        return S_OK;
+    }
+    STDMETHODIMP ReactivateAndUndo() override { return INPLACE_E_NOTUNDOABLE; }
+    STDMETHODIMP TranslateAccelerator(LPMSG) override { return S_FALSE; }
+    STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+
+    // IOleControl: no mnemonics, no ambient property the pane depends on.
+    STDMETHODIMP GetControlInfo(CONTROLINFO* info) override {
+        if (!info)
+            return E_POINTER;
+        info->hAccel = nullptr;
+        info->cAccel = 0;
+        info->dwFlags = 0;
+        return S_OK;
+    }
+    STDMETHODIMP OnMnemonic(MSG*) override { return E_NOTIMPL; }
+    STDMETHODIMP OnAmbientPropertyChange(DISPID) override { return S_OK; }
+    STDMETHODIMP FreezeEvents(BOOL) override { return S_OK; }
+
+    // IViewObject2: the pane draws itself while in place; a container that asks for a
+    // picture gets the window's background.
+    STDMETHODIMP Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdc, LPCRECTL bounds,
+                      LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
+        if (aspect != DVASPECT_CONTENT)
+            return DV_E_DVASPECT;
+        if (!hdc || !bounds)
+            return E_INVALIDARG;
+        RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
+        FillRect(hdc, &r, GetSysColorBrush(COLOR_WINDOW));
+        return S_OK;
+    }
+    STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC,
+                             LOGPALETTE** colors) override {
+        if (colors)
+            *colors = nullptr;
+        return S_FALSE;
+    }
+    STDMETHODIMP Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+    STDMETHODIMP Unfreeze(DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP SetAdvise(DWORD, DWORD, IAdviseSink* sink) override {
+        if (sink)
+            sink->AddRef();
+        if (viewSink_)
+            viewSink_->Release();
+        viewSink_ = sink;
+        return S_OK;
+    }
+    STDMETHODIMP GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override {
+        if (aspects)
+            *aspects = DVASPECT_CONTENT;
+        if (flags)
+            *flags = 0;
+        if (sink) {
+            *sink = viewSink_;
+            if (viewSink_)
+                viewSink_->AddRef();
+        }
+        return S_OK;
+    }
+    STDMETHODIMP GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) override {
+        return GetExtent(aspect, size);
+    }
+
+    // IPersist, IPersistStreamInit: the pane keeps no state of its own.
+    STDMETHODIMP GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(LPSTREAM) override { return S_OK; }
+    STDMETHODIMP Save(LPSTREAM, BOOL) override { return S_OK; }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override {
+        if (!size)
+            return E_POINTER;
+        size->QuadPart = 0;
+        return S_OK;
+    }
+    STDMETHODIMP InitNew() override { return S_OK; }
+
+    // IOleCommandTarget: the tool's inner view routes its own commands.
+    STDMETHODIMP QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
+                             OLECMDTEXT* text) override {
+        ComPtr<IOleCommandTarget> inner;
+        if (FAILED(InnerView(site_.Hosted(), IID_IOleCommandTarget, inner)))
+            return OLECMDERR_E_UNKNOWNGROUP;
+        return inner->QueryStatus(group, count, commands, text);
+    }
+    STDMETHODIMP Exec(const GUID* group, DWORD command, DWORD options, VARIANT* in,
+                      VARIANT* out) override {
+        ComPtr<IOleCommandTarget> inner;
+        if (FAILED(InnerView(site_.Hosted(), IID_IOleCommandTarget, inner)))
+            return OLECMDERR_E_UNKNOWNGROUP;
+        return inner->Exec(group, command, options, in, out);
+    }
+
+    // IProvideClassInfo2: the control's class; it raises no events.
+    STDMETHODIMP GetClassInfo(ITypeInfo** info) override {
+        if (!info)
+            return E_POINTER;
+        return ClassTypeInfo(ControlClassId(Kind), info);
+    }
+    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override {
+        if (!guid)
+            return E_POINTER;
+        *guid = GUID_NULL;
+        return kind == GUIDKIND_DEFAULT_SOURCE_DISP_IID ? E_FAIL : E_INVALIDARG;
+    }
+
+    // The control's window: the browser's commands reach the service.
+    LRESULT ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case WM_COMMAND:
+            Guarded([&] { return life_.Command(LOWORD(wParam)); });
+            return 0;
+        case WM_SIZE:
+            // The embedding's area fills the control.
+            if (HWND area = ::GetWindow(window, GW_CHILD))
+                MoveWindow(area, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+    }
+
+    // The hosted tool window's messages, routed by the pane's table.
+    LRESULT HostedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                          WNDPROC previous) override {
+        return ui::RouteDockableMessage(DockableKindOf(Kind), site_.Window(), window, message,
+                                        wParam, lParam, previous);
+    }
+
+protected:
+    void* MoreInterfaces(REFIID iid) override {
+        if (iid == IID_IOleWindow)
+            return static_cast<IOleInPlaceObject*>(this);
+        if (iid == IID_IViewObject)
+            return static_cast<IViewObject2*>(this);
+        if (iid == IID_IPersist)
+            return static_cast<IPersistStreamInit*>(this);
+        if (iid == IID_IProvideClassInfo)
+            return static_cast<IProvideClassInfo2*>(this);
+        return nullptr;
+    }
+
+private:
+    // The creation steps: in place in the container, the tool's object hosted, its window
+    // hooked; then the browser reopens the remembered models.
+    HRESULT InPlaceActivate() {
+        if (site_.Active()) {
+            site_.Show(true);
+            return S_OK;
+        }
+        HRESULT hr = site_.Activate();
+        if (FAILED(hr))
+            return hr;
+        automation::ObjectRef object;
+        if (SUCCEEDED(life_.HostedObject(object))) {
+            if (IDispatch* dispatch = automation::ToDispatch(object)) {
+                site_.Host(dispatch);
+                dispatch->Release();
+            }
+        }
+        life_.Activated();
+        return S_OK;
+    }
+
+    ControlSite site_;
+    DockableViewLife life_;
+    SIZEL extent_{5000, 3000};
+    IOleAdviseHolder* adviseHolder_ = nullptr;
+    IAdviseSink* viewSink_ = nullptr;
 };
 
 template <int Kind>

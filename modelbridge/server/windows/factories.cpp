@@ -1,21 +1,70 @@
-// View factories: one class per view kind, telling the host how to make the view. Their
-// behaviour comes with the views; until then both methods answer E_NOTIMPL.
+// View factories: one class per view kind, telling the host how to make the view. The host's
+// generic view object makes and embeds the control whose class a factory names.
 #include "classes.h"
+#include "comedge.h"
 #include "comobject.h"
+#include "comptr.h"
 #include "interfaces.h"
 
 namespace kf::model {
 namespace {
 
+// The host framework's generic view class (pluginhost.dll).
+const CLSID CLSID_KFPGenericView = {
+    0x7c3e0006, 0xbb5e, 0x4d2b, {0xad, 0xc1, 0x6d, 0x35, 0x3a, 0xe4, 0xf1, 0x7d}};
+
+const CLSID& ControlOf(int kind) {
+    switch (kind) {
+    case kOomView:
+        return CLSID_KFPOOMEditor;
+    case kPdmView:
+        return CLSID_KFPPDMEditor;
+    case kModelView:
+        return CLSID_KFPModelView;
+    case kResultListView:
+        return CLSID_KFPResultListView;
+    default:
+        return CLSID_KFPOutputView;
+    }
+}
+
 template <int Kind> class ViewFactory final : public ComObject<IKFPViewFactory> {
 public:
     using ComObject::ComObject;
-    STDMETHODIMP CreateView(IUnknown*, IUnknown*, IUnknown** view) override {
-        if (view)
-            *view = nullptr;
-        return E_NOTIMPL;
+    static constexpr bool kEditor = Kind == kOomView || Kind == kPdmView;
+
+    // An editor opens a document, a dockable pane has none. A failed initialisation gives
+    // no view: the caller of a failing call releases nothing, so the object would be lost.
+    STDMETHODIMP CreateView(IUnknown* site, IUnknown* document, IUnknown** view) override {
+        if (!view)
+            return E_POINTER;
+        *view = nullptr;
+        if (kEditor && !document)
+            return E_POINTER;
+        if (!kEditor && document)
+            return E_INVALIDARG;
+        return Guarded([&] {
+            ComPtr<IKFPView> created;
+            HRESULT hr = CoCreateInstance(CLSID_KFPGenericView, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IKFPView, created.PutVoid());
+            if (FAILED(hr))
+                return hr;
+            ComPtr<IKFPViewInit> init;
+            hr = created.As(IID_IKFPViewInit, init);
+            if (FAILED(hr))
+                return hr;
+            wchar_t clsid[40] = {};
+            if (!StringFromGUID2(ControlOf(Kind), clsid, 40))
+                return E_FAIL;
+            hr = init->InitializeView(site, document,
+                                      Bstr(reinterpret_cast<const char16_t*>(clsid)), 0);
+            if (FAILED(hr))
+                return hr;
+            *view = created.Detach();
+            return hr;
+        });
     }
-    STDMETHODIMP CanOpen(IUnknown*) override { return E_NOTIMPL; }
+    STDMETHODIMP CanOpen(IUnknown*) override { return kEditor ? E_NOTIMPL : S_FALSE; }
 };
 
 } // namespace

@@ -59,6 +59,7 @@ public:
                                      std::unique_ptr<automation::HostResultList>& list) override;
     automation::Status ShowMessage(std::u16string_view text, std::int32_t style,
                                    std::int32_t& result) override;
+    automation::Status SetStatusText(std::u16string_view text, std::int32_t pane) override;
     automation::Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override;
     automation::Status
     CreateMenuService(std::unique_ptr<automation::HostMenuService>& service) override;

@@ -204,6 +204,12 @@ Status ComPluginHost::ShowMessage(std::u16string_view text, std::int32_t style,
     return hr;
 }
 
+Status ComPluginHost::SetStatusText(std::u16string_view text, std::int32_t pane) {
+    ComPtr<IKFPStatusText> status;
+    HRESULT hr = QueryHostService(HostService::Shell, IID_IKFPStatusText, status.PutVoid());
+    return FAILED(hr) ? hr : status->SetStatusText(Bstr(text), pane);
+}
+
 // The plug-out class in process, asked for its own interface, then driven through its
 // dispatch interface.
 Status ComPluginHost::CreatePlugout(automation::ObjectRef& plugout) {

@@ -143,4 +143,18 @@ HRESULT InterfaceTypeInfo(REFIID iid, ITypeInfo** dispatch, ITypeInfo** vtable) 
     return hr;
 }
 
+HRESULT ClassTypeInfo(REFCLSID clsid, ITypeInfo** info) {
+    *info = nullptr;
+    EnterCriticalSection(&g_typeLock);
+    HRESULT hr = S_OK;
+    if (!g_ownLibrary) {
+        std::wstring path = ModulePath();
+        hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &g_ownLibrary);
+    }
+    if (SUCCEEDED(hr))
+        hr = g_ownLibrary->GetTypeInfoOfGuid(clsid, info);
+    LeaveCriticalSection(&g_typeLock);
+    return hr;
+}
+
 } // namespace kf::model

@@ -24,5 +24,7 @@ LONG ModuleLockCount();
 // framework's from its registered one. `dispatch` is what IDispatch::GetTypeInfo hands
 // out; `vtable` is the interface side that DispInvoke calls through. Both AddRef'ed.
 HRESULT InterfaceTypeInfo(REFIID iid, ITypeInfo** dispatch, ITypeInfo** vtable);
+// Type information of one of our classes (its coclass), AddRef'ed.
+HRESULT ClassTypeInfo(REFCLSID clsid, ITypeInfo** info);
 
 } // namespace kf::model

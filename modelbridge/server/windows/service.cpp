@@ -35,6 +35,12 @@ HRESULT PutMenuSet(Status status, automation::HostMenuService* set, IUnknown** o
     return *out ? status : E_NOINTERFACE;
 }
 
+// The IDE makes one plug-in service; the controls reach it here while it lives.
+std::weak_ptr<Service>& LiveServiceSlot() {
+    static std::weak_ptr<Service> slot;
+    return slot;
+}
+
 class PluginService final
     : public ComObject<IKFPDRService, IKFPPluginLifecycle, IKFPPluginSite, IKFPPluginCommands> {
 public:
@@ -45,6 +51,7 @@ public:
         return Guarded([&] {
             service_ = std::make_shared<Service>(host_, callbacks_);
             callbacks_.SetService(service_);
+            LiveServiceSlot() = service_;
             service_->SetDialogRunner(dialogs_);
             return S_OK;
         });
@@ -198,6 +205,10 @@ private:
 };
 
 } // namespace
+
+std::shared_ptr<Service> LiveService() {
+    return LiveServiceSlot().lock();
+}
 
 HRESULT CreateService(IUnknown* o, REFIID i, void** p) {
     return CreateObject<PluginService>(o, i, p);

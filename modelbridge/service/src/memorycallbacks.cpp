@@ -56,6 +56,13 @@ public:
                         std::span<const Value> args) override {
         if (!HasMember(member) || kind == InvokeKind::Put)
             return InvokeResult::Unknown();
+        // SetPaneText(index, text, update): only the text is used.
+        if (automation::EqualsNoCase(member, u"SetPaneText")) {
+            if (!link_->service)
+                return FromStatus(automation::kUnexpected);
+            const std::u16string text = args.size() > 1 ? args[1].AsString() : std::u16string();
+            return FromStatus(link_->service->SetStatusText(text));
+        }
         if (automation::EqualsNoCase(member, u"OnCloseModel")) {
             if (!link_->service)
                 return FromStatus(automation::kUnexpected);

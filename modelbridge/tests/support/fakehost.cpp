@@ -391,6 +391,11 @@ Status FakeHost::GetResultList(std::u16string_view name, std::u16string_view arg
     return kOk;
 }
 
+Status FakeHost::SetStatusText(std::u16string_view text, std::int32_t pane) {
+    calls.push_back("SetStatusText " + Quoted(text) + " " + std::to_string(pane));
+    return failService < 0 ? failService : kOk;
+}
+
 Status FakeHost::ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) {
     calls.push_back("ShowMessage " + Quoted(text) + " " + std::to_string(style));
     if (failService < 0)

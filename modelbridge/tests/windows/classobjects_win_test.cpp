@@ -28,6 +28,9 @@ struct Expected {
         &IID_IOleInPlaceActiveObject, &IID_IOleControl, &IID_IViewObject, &IID_IViewObject2,       \
         &IID_IPersist, &IID_IPersistStreamInit, &IID_IOleCommandTarget
 
+// What the dockable panes' controls add for containers that read their class.
+#define KF_CLASS_INFO_IIDS &IID_IProvideClassInfo, &IID_IProvideClassInfo2
+
 const std::vector<Expected>& ExpectedInterfaces() {
     static const std::vector<Expected> table = {
         {u"KFPDRService",
@@ -38,11 +41,11 @@ const std::vector<Expected>& ExpectedInterfaces() {
         {u"KFPOOMFactory", {&IID_IKFPViewFactory}},
         {u"KFPOOMEditor", {KF_CONTROL_IIDS, &IID_IKFPDocument, &IID_IKFPDocumentEvents}},
         {u"KFPModelFactory", {&IID_IKFPViewFactory}},
-        {u"KFPModelView", {KF_CONTROL_IIDS}},
+        {u"KFPModelView", {KF_CONTROL_IIDS, KF_CLASS_INFO_IIDS}},
         {u"KFPResultListFactory", {&IID_IKFPViewFactory}},
-        {u"KFPResultListView", {KF_CONTROL_IIDS}},
+        {u"KFPResultListView", {KF_CONTROL_IIDS, KF_CLASS_INFO_IIDS}},
         {u"KFPOutputFactory", {&IID_IKFPViewFactory}},
-        {u"KFPOutputView", {KF_CONTROL_IIDS}},
+        {u"KFPOutputView", {KF_CONTROL_IIDS, KF_CLASS_INFO_IIDS}},
         {u"KFPWorkspaceEventSink", {&IID_IDRWorkspaceEventSink}},
         {u"KFPPDMFactory", {&IID_IKFPViewFactory}},
         {u"KFPPDMEditor", {KF_CONTROL_IIDS, &IID_IKFPDocument, &IID_IKFPDocumentEvents}},

@@ -91,6 +91,9 @@ public:
                          std::unique_ptr<automation::HostResultList>& list) override {
         return inner_.GetResultList(name, argument, list);
     }
+    Status SetStatusText(std::u16string_view text, std::int32_t pane) override {
+        return inner_.SetStatusText(text, pane);
+    }
     Status GetWorkspace(std::unique_ptr<automation::HostWorkspace>& workspace) override {
         return inner_.GetWorkspace(workspace);
     }

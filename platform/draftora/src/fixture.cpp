@@ -67,6 +67,9 @@ Fixture ParseFixture(std::string_view text, const std::string& file) {
         } else if (verb == "menus") {
             need(1, 1, "menus <menu XML file>");
             fx.menuFile = w[1];
+        } else if (verb == "status") {
+            need(1, 1, "status <text>");
+            fx.steps.push_back({verb, {w.begin() + 1, w.end()}, number});
         } else if (verb == "close") {
             need(1, 1, "close <model file>");
             fx.steps.push_back({verb, {w.begin() + 1, w.end()}, number});

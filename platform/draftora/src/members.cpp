@@ -91,11 +91,23 @@ InvokeResult ApplicationOf(Node& n, InvokeKind, Args) {
 }
 InvokeResult Connect(Node& n, InvokeKind, Args a) {
     n.SetField(u"Connected", Value(!Arg(a, 0).IsEmpty()));
+    // The status bar callback, where the tool writes its status; gone with a Connect without.
+    n.SetField(u"StatusBar", Arg(a, 3));
     return Ok();
 }
 InvokeResult Disconnect(Node& n, InvokeKind, Args) {
     n.SetField(u"Connected", Value(false));
+    n.SetField(u"StatusBar", Value()); // the plug-in's object goes with the plug-in
     return Ok();
+}
+InvokeResult BrowserView(Node& n, InvokeKind, Args) {
+    return Ok(Value(n.tool().View(Tool::ViewKind::Browser)));
+}
+InvokeResult OutputView(Node& n, InvokeKind, Args) {
+    return Ok(Value(n.tool().View(Tool::ViewKind::Output)));
+}
+InvokeResult ResultListView(Node& n, InvokeKind, Args) {
+    return Ok(Value(n.tool().View(Tool::ViewKind::ResultList)));
 }
 InvokeResult ActiveModel(Node& n, InvokeKind, Args) {
     return Ok(Obj(n.tool().ActiveModel()));
@@ -442,6 +454,9 @@ const Table& TableFor(Kind kind) {
                                 {u"CreateModel", CreateModel},
                                 {u"RegistryHome", RegistryHome},
                                 {u"ExternalClientAdapter", ClientAdapter},
+                                {u"BrowserView", BrowserView},
+                                {u"OutputView", OutputView},
+                                {u"ResultListView", ResultListView},
                                 {u"DoCommand", DoCommand}})
             Add(app, name, fn);
         Add(app, u"Application", ApplicationOf);
@@ -526,6 +541,7 @@ const Table& TableFor(Kind kind) {
         for (auto name : {u"Name", u"Code", u"ReturnType"})
             Add(operation, name);
         Add(m[Kind::InnerLink], u"Name");
+        Add(m[Kind::View], u"Name");
         Add(m[Kind::ObjectLanguage], u"Name");
 
         auto& workspace = m[Kind::Workspace];

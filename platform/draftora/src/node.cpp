@@ -33,6 +33,7 @@ constexpr KindInfo kKinds[] = {
     {Kind::EventSinkAdapter, "EventSinkAdapter", 0},
     {Kind::LayoutManagerAdapter, "LayoutManagerAdapter", 0},
     {Kind::InnerLink, "InnerLink", 0},
+    {Kind::View, "View", 0},
 };
 
 } // namespace

@@ -91,6 +91,10 @@ void Tool::RefreshFixture() {
 void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
     auto fail = [&](const std::string& m) { throw FileError(file, step.line, m); };
     const auto& a = step.args;
+    if (step.verb == "status") {
+        ShowStatus(a[0]);
+        return;
+    }
     if (step.verb == "close") {
         // The user closes the model: once, and a model that is not open stays closed (the
         // fixture is read again whenever it changes).
@@ -273,6 +277,32 @@ void Tool::CallSink(std::u16string_view sinkProperty, std::u16string_view member
     if (fixture_.journal)
         journal_.Record(u"callback " + std::u16string(sinkProperty), member, InvokeKind::Call, a,
                         r);
+}
+
+ObjectRef Tool::View(ViewKind kind) {
+    ObjectRef& view = views_[static_cast<std::size_t>(kind)];
+    if (!view) {
+        static constexpr std::u16string_view names[] = {u"Browser", u"Output", u"ResultList"};
+        auto node = NewNode(*this, Kind::View);
+        node->SetField(u"Name", Value(std::u16string(names[static_cast<std::size_t>(kind)])));
+        view = viewMaker ? viewMaker(kind, node) : ObjectRef(node);
+    }
+    return view;
+}
+
+void Tool::ShowStatus(std::u16string_view text) {
+    ObjectRef bar = plugout_->Field(u"StatusBar").AsObject();
+    if (!bar)
+        return;
+    const Value args[] = {Value(std::int32_t{0}), Value(std::u16string(text)), Value(true)};
+    InvokeResult r;
+    try {
+        r = bar->Invoke(u"SetPaneText", InvokeKind::Call, args);
+    } catch (const std::exception& e) {
+        r = InvokeResult::Fail(kf::support::Utf8ToUtf16(e.what()).value_or(u""));
+    }
+    if (fixture_.journal)
+        journal_.Record(u"callback ShellStatusBar", u"SetPaneText", InvokeKind::Call, args, r);
 }
 
 } // namespace kf::draftora

@@ -198,6 +198,27 @@ TEST_F(DraftoraTest, StartUpMembersAndSinkCallbacks) {
         has("callback WorkspaceEventSink.OnOpenModel call(Model(m.oom)) -> error \"E_NOTIMPL\""));
 }
 
+TEST_F(DraftoraTest, DockableViewsAndTheStatusBarTheToolWritesTo) {
+    auto browser = Get(app, u"BrowserView").AsObject();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(Get(app, u"BrowserView").AsObject(), browser); // one per application
+    EXPECT_NE(Get(app, u"OutputView").AsObject(), browser);
+    EXPECT_EQ(Get(Get(app, u"ResultListView").AsObject(), u"Name").AsString(), u"ResultList");
+
+    Fixture status;
+    status.steps.push_back({"status", {u"Ready"}, 1});
+    auto bar = std::make_shared<Sink>();
+    Call(tool.Plugout(), u"Connect", {bar, std::uint32_t(1), 139, bar, ObjectRef(), ObjectRef()});
+    tool.ApplyFixture(status);
+    ASSERT_EQ(bar->calls, std::vector<std::u16string>{u"SetPaneText"});
+    EXPECT_EQ(tool.journal().Lines().back(),
+              "callback ShellStatusBar.SetPaneText call(0, \"Ready\", true) -> empty");
+    // Disconnected (a Connect without objects): the status goes nowhere.
+    Call(tool.Plugout(), u"Connect", {ObjectRef(), 0, 0, ObjectRef(), ObjectRef(), ObjectRef()});
+    tool.ApplyFixture(status);
+    EXPECT_EQ(bar->calls.size(), 1u);
+}
+
 TEST_F(DraftoraTest, MemberNamesIgnoreCaseAndUnknownNamesAreJournaled) {
     EXPECT_TRUE(app->HasMember(u"activemodel"));
     EXPECT_FALSE(app->HasMember(u"Disconnect"));

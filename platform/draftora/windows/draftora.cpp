@@ -11,6 +11,7 @@
 #include "kf/automation/dispatch.h"
 #include "kf/automation/toolcontract.h"
 #include "kf/draftora/tool.h"
+#include "views.h"
 
 namespace {
 
@@ -49,8 +50,10 @@ kf::draftora::Tool* g_tool = nullptr;
 // One tool per process, as one running application: created on first use and kept until
 // the process ends (its objects may be held by clients that outlive any unload request).
 kf::draftora::Tool& TheTool() {
-    if (!g_tool)
+    if (!g_tool) {
         g_tool = new kf::draftora::Tool();
+        kf::draftora::GiveViewsWindows(*g_tool);
+    }
     return *g_tool;
 }
 
@@ -108,6 +111,10 @@ LONG SetValue(HKEY root, const std::wstring& key, const wchar_t* name, const std
 }
 
 } // namespace
+
+HMODULE kf::draftora::Module() {
+    return g_module;
+}
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

@@ -1,7 +1,9 @@
 #include "kf/kfhost/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "kf/support/utf16.h"
 
@@ -160,9 +162,12 @@ void Runner::Start() {
 }
 
 void Runner::Stop() {
+    if (side_)
+        side_->CloseViews();
     auto hr = Guarded([&] { return plugin_.Terminate(); });
     transcript_.Add("host", "Terminate -> " + Hr(hr));
     FreeMenus();
+    plugin_.Release();
     transcript_.Add("host", "Release");
     FlushJournal();
 }
@@ -170,7 +175,44 @@ void Runner::Stop() {
 void Runner::Do(const Step& s, const std::string& file) {
     const auto& a = s.args;
     auto where = file + ":" + std::to_string(s.line);
-    if (s.verb == "command") {
+    static const char* const callsPlugin[] = {"command", "state", "menu", "notify", "call"};
+    if (stopped_ && std::find(std::begin(callsPlugin), std::end(callsPlugin), s.verb) !=
+                        std::end(callsPlugin)) {
+        ++failures_;
+        transcript_.Add("host", "FAILED at " + where + ": the plug-in has stopped");
+        return;
+    }
+    if (s.verb == "windows" || s.verb == "send" || s.verb == "post" || s.verb == "popup" ||
+        s.verb == "loop" || s.verb == "screenshot") {
+        HostSide::WindowResult result;
+        if (!side_ || !side_->WindowStep(s, result)) {
+            transcript_.Add("window",
+                            "no windows in this build: step at " + where + " (" + s.verb + ")");
+            return;
+        }
+        for (const auto& [source, text] : result.lines)
+            transcript_.Add(source, text);
+        if (!result.failure.empty()) {
+            ++failures_;
+            transcript_.Add("window", "FAILED at " + where + ": " + result.failure);
+        }
+    } else if (s.verb == "close") {
+        const std::int32_t view = ToInt(a[0]);
+        std::optional<std::int32_t> hr = side_ ? side_->CloseView(view) : std::nullopt;
+        if (!hr)
+            hr = host_.fixture.views.erase(view) ? 0 : 1; // S_OK, or S_FALSE: not open
+        transcript_.Add("host", "CloseView " + Utf8(a[0]) + " -> " + Hr(*hr));
+    } else if (s.verb == "stop") {
+        if (!stopped_)
+            Stop();
+        stopped_ = true;
+    } else if (s.verb == "can-unload") {
+        const std::optional<std::int32_t> hr = side_ ? side_->CanUnloadNow() : std::nullopt;
+        if (hr)
+            transcript_.Add("host", "DllCanUnloadNow -> " + Hr(*hr));
+        else
+            transcript_.Add("host", "no module unloading in this build: step at " + where);
+    } else if (s.verb == "command") {
         std::u16string location = a.size() > 1 ? a[1] : u"";
         auto hr = Guarded([&] { return plugin_.InvokeCommand(ToInt(a[0]), location); });
         transcript_.Add("host", "InvokeCommand " + Utf8(a[0]) + " " + QuoteText(location) + " -> " +
@@ -265,7 +307,9 @@ int Runner::Run(const std::vector<Step>& steps, const std::string& file) {
     Start();
     for (std::size_t i = first; i < steps.size(); ++i)
         Do(steps[i], file);
-    Stop();
+    if (!stopped_)
+        Stop();
+    stopped_ = false;
     for (const auto& d : dialogQueue_) {
         ++failures_;
         transcript_.Add("dialog", "not shown: step at " + file + ":" + std::to_string(d.line) +

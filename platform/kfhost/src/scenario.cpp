@@ -35,6 +35,15 @@ const std::map<std::string, Form>& Forms() {
         {"expect", {1, 1, "expect <text>"}},
         {"expect-not", {1, 1, "expect-not <text>"}},
         {"journal", {0, 0, "journal"}},
+        {"windows", {0, 1, "windows [<window>]"}},
+        {"send", {2, 4, "send <window> <message> [<wParam> [<lParam>]]"}},
+        {"post", {2, 4, "post <window> <message> [<wParam> [<lParam>]]"}},
+        {"popup", {2, 2, "popup <window> <first caption>"}},
+        {"close", {1, 1, "close <view id>"}},
+        {"stop", {0, 0, "stop"}},
+        {"can-unload", {0, 0, "can-unload"}},
+        {"loop", {0, 1, "loop [<milliseconds>]"}},
+        {"screenshot", {2, 2, "screenshot <window> <file>"}},
     };
     return forms;
 }
@@ -130,6 +139,12 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
                                     "'");
         if (s.verb == "menu" && s.args.size() == 2 && s.args[0] != u"records")
             throw ScenarioError(file, number, "expected: menu [records] <name>");
+        if ((s.verb == "send" || s.verb == "post") && s.args.size() > 2 &&
+            !(IsNumber(s.args[2]) && (s.args.size() < 4 || IsNumber(s.args[3]))))
+            throw ScenarioError(file, number, "wParam and lParam are numbers");
+        if ((s.verb == "close" || s.verb == "loop") && !s.args.empty() &&
+            (!IsNumber(s.args[0]) || s.args[0][0] == u'-'))
+            throw ScenarioError(file, number, "expected a number");
         if (s.verb == "state" && !IsNumber(s.args[1]))
             throw ScenarioError(file, number, "expected a command number");
         if (s.verb == "setting" && s.args[0] != u"dword" && s.args[0] != u"string")

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +62,13 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"custom-tool clear window\n", "s:1: expected: custom-tool dword|string"},
         {"custom-tool string \"\" 1\n", "s:1: expected: custom-tool dword|string"},
         {"custom-tool dword window 4000x\n", "s:1: a dword custom tool takes a number"},
+        {"send frame\n", "s:1: expected: send <window> <message>"},
+        {"post frame WM_COMMAND x\n", "s:1: wParam and lParam are numbers"},
+        {"send frame WM_COMMAND 1 y\n", "s:1: wParam and lParam are numbers"},
+        {"popup frame\n", "s:1: expected: popup <window> <first caption>"},
+        {"close browser\n", "s:1: expected a number"},
+        {"loop -5\n", "s:1: expected a number"},
+        {"stop now\n", "s:1: expected: stop"},
     };
     for (const auto& c : cases) {
         try {
@@ -121,6 +130,42 @@ TEST(Runner, StartsStopsAndReportsDialogStepsWithoutDialogsAndFailedExpectations
     in.close();
     std::filesystem::remove(fixture);
     EXPECT_EQ(MenuId(u"library"), u"{4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}");
+}
+
+TEST(Runner, WindowStepsAreNotPlayedInMemoryAndNothingCallsThePluginAfterTheStop) {
+    pluginhost::Transcript t;
+    pluginhost::HostServices host(t);
+    auto plugin = NotImplementedPlugin();
+    Runner runner(host, t, *plugin, std::filesystem::temp_directory_path() / "kf-stop.fixture",
+                  [] { return std::vector<std::string>{}; });
+    host.fixture.views[2100] = 2;
+    auto steps = ParseScenario("windows\n"
+                               "send frame WM_COMMAND 30002\n"
+                               "close 2100\n"
+                               "close 2100\n"
+                               "stop\n"
+                               "can-unload\n"
+                               "command 30008\n",
+                               "s");
+    EXPECT_EQ(runner.Run(steps, "s"), 1); // the command after the stop
+    std::vector<std::string> want = {
+        "window: no windows in this build: step at s:1 (windows)",
+        "window: no windows in this build: step at s:2 (send)",
+        "host: CloseView 2100 -> 0x00000000",
+        "host: CloseView 2100 -> 0x00000001",
+        "host: Terminate -> 0x80004001",
+        "host: FreeMenus 0",
+        "host: Release",
+        "host: no module unloading in this build: step at s:6",
+        "host: FAILED at s:7: the plug-in has stopped",
+    };
+    auto lines = t.Lines();
+    ASSERT_GE(lines.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(want.size()),
+                                       lines.end()),
+              want);
+    // Stopped once: the run's end does not stop again.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "host: Terminate -> 0x80004001"), 1);
 }
 
 // The tool's registry away from Windows: a file the platform's registry reader reads back,

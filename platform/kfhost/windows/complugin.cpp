@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "KFGenericPlugin.h"
@@ -66,11 +67,13 @@ class ComPlugin final : public HostedPlugin {
 public:
     ComPlugin(IUnknown* service, IUnknown* site, HMODULE host)
         : service_(service), site_(site), host_(host) {}
-    ~ComPlugin() override {
+    ~ComPlugin() override { Release(); }
+    void Release() override {
+        if (!service_)
+            return;
         if (auto set = SetPluginService())
             set(nullptr);
-        if (service_)
-            service_->Release();
+        std::exchange(service_, nullptr)->Release();
     }
     ComPlugin(const ComPlugin&) = delete;
     ComPlugin& operator=(const ComPlugin&) = delete;

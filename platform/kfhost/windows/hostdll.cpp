@@ -1,6 +1,8 @@
 #include "hostdll.h"
 
 #include <stdexcept>
+
+#include "windowsteps.h"
 #include <vector>
 
 namespace kf::kfhost {
@@ -13,6 +15,7 @@ using FixtureFn = HRESULT(__stdcall*)(LONG, const wchar_t* const*);
 using SettingFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, const wchar_t*);
 using DumpFn = HRESULT(__stdcall*)(const wchar_t*);
 using FreeFn = HRESULT(__stdcall*)();
+using CloseViewFn = HRESULT(__stdcall*)(LONG);
 
 std::wstring W(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
@@ -20,8 +23,10 @@ std::wstring W(const std::u16string& s) {
 
 class DllHostSide final : public HostSide {
 public:
-    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, DumpFn records, FreeFn free)
-        : fixture_(fixture), setting_(setting), dump_(dump), records_(records), free_(free) {}
+    DllHostSide(FixtureFn fixture, SettingFn setting, DumpFn dump, DumpFn records, FreeFn free,
+                FreeFn closeViews)
+        : fixture_(fixture), setting_(setting), dump_(dump), records_(records), free_(free),
+          closeViews_(closeViews) {}
 
     void Fixture(const std::vector<std::u16string>& words) override {
         // Checked here as well, for the same message as in memory; the DLL only says no.
@@ -46,6 +51,26 @@ public:
     void DumpMenus(const std::u16string& menuId) override { dump_(W(menuId).c_str()); }
     void DumpMenuRecords(const std::u16string& menuId) override { records_(W(menuId).c_str()); }
     void FreeMenus() override { free_(); }
+    void CloseViews() override {
+        if (closeViews_)
+            closeViews_();
+    }
+    std::optional<std::int32_t> CloseView(std::int32_t viewId) override {
+        if (!closeView_)
+            return std::nullopt;
+        return closeView_(viewId);
+    }
+    // The plug-in's module as COM loaded it; S_OK once nothing of it is in use.
+    std::optional<std::int32_t> CanUnloadNow() override {
+        HMODULE plugin = GetModuleHandleW(L"modelbridge.dll");
+        auto canUnload = plugin ? reinterpret_cast<FreeFn>(reinterpret_cast<void*>(
+                                      GetProcAddress(plugin, "DllCanUnloadNow")))
+                                : nullptr;
+        return canUnload ? canUnload() : S_OK; // not loaded: nothing holds it
+    }
+    bool WindowStep(const Step& step, WindowResult& result) override {
+        return PlayWindowStep(step, result);
+    }
 
 private:
     FixtureFn fixture_;
@@ -53,6 +78,11 @@ private:
     DumpFn dump_;
     DumpFn records_;
     FreeFn free_;
+    FreeFn closeViews_; // null: a pluginhost.dll without views
+    CloseViewFn closeView_ = nullptr;
+
+public:
+    void SetCloseView(CloseViewFn closeView) { closeView_ = closeView; }
 };
 
 template <class F> F Export(HMODULE module, const char* name, std::string& error) {
@@ -87,7 +117,13 @@ std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error) {
     auto free = Export<FreeFn>(module, "KFHostFreeMenus", error);
     if (!error.empty())
         return nullptr;
-    return std::make_unique<DllHostSide>(fixture, setting, dump, records, free);
+    // Optional: an older pluginhost.dll opens no views to close.
+    auto closeViews = reinterpret_cast<FreeFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseViews")));
+    auto side = std::make_unique<DllHostSide>(fixture, setting, dump, records, free, closeViews);
+    side->SetCloseView(reinterpret_cast<CloseViewFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseView"))));
+    return side;
 }
 
 } // namespace kf::kfhost

@@ -402,6 +402,11 @@ Status MemoryPluginHost::ShowMessage(std::u16string_view text, std::int32_t styl
     return kOk;
 }
 
+Status MemoryPluginHost::SetStatusText(std::u16string_view text, std::int32_t pane) {
+    services_.SetStatusText(text, pane);
+    return kOk;
+}
+
 Status MemoryPluginHost::GetWorkspace(std::unique_ptr<kf::automation::HostWorkspace>& workspace) {
     workspace.reset();
     if (!services_.GetWorkspace())

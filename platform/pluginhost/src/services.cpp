@@ -314,6 +314,10 @@ std::int32_t HostServices::ShowMessage(std::u16string_view text, std::int32_t st
     return fixture.messageAnswer;
 }
 
+void HostServices::SetStatusText(std::u16string_view text, std::int32_t pane) {
+    transcript_.Add("host", "SetStatusText " + QuoteText(text) + " " + std::to_string(pane));
+}
+
 void HostServices::ResultBegin(std::u16string_view name, std::u16string_view title,
                                std::u16string_view file) {
     resultList_ = name;

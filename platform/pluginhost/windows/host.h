@@ -24,6 +24,30 @@ IUnknown* NewMainWindowObject();
 HWND ViewWindow(std::uint64_t handle);
 HRESULT CreateMenuService(REFIID iid, void** out);
 
+// The host's service provider (static, not counted).
+IUnknown* HostProvider();
+
+// The frame (mainwindow.cpp): the IDE's main window, made once per process and shown with the
+// first view; its dock panes by side (0 left, anything else bottom), its MDI client for
+// documents, and its status bar.
+HWND MainWindow();
+HWND NewDockPane(DWORD side);
+void LayOutFrame();
+bool SetStatusPanes(LONG count, const LONG* widths);
+bool SetStatusPaneText(LONG pane, const wchar_t* text);
+
+// The view objects (views.cpp): the generic view and the embedding classes, and the dockable
+// views the view service opens through the plug-in's registered factories.
+HRESULT CreateGenericView(REFIID iid, void** out);
+HRESULT CreateEmbedding(REFIID iid, void** out);
+// Creates the view on first use, in that state; the pane, or null when the view has none.
+HWND ShowDockableView(LONG viewId, bool visible);
+void ResizeDockableViews();
+// Closes one view (its Close, then released); false when it is not open.
+bool CloseDockableView(LONG viewId);
+// Closes every view, as the IDE does before it stops its plug-ins.
+void CloseDockableViews();
+
 // Menus a menu set handed over (Detach): printed by menu id, freed by the host.
 void KeepMenu(const std::u16string& menuId, HMENU menu);
 void FreeKeptMenus();

@@ -1,11 +1,15 @@
-// The view service's main window object: answers IOleWindow with the host's frame window,
-// a hidden top-level window made once per process (the plug-in connects the modelling tool
-// to it). Its MDI client holds the diagram windows the host fixture opens (`viewwindow`):
-// each records the activation and close requests it gets.
+// The IDE's main window: a frame made once per process, hidden until a view is shown, with
+// dock panes on the left and at the bottom, an MDI client for documents and a status bar.
+// The view service's main window object answers IOleWindow with it (the plug-in connects
+// the modelling tool to it). The MDI client holds the diagram windows the host fixture opens
+// (`viewwindow`): each records the activation and close requests it gets.
 #include <oleidl.h>
+
+#include <commctrl.h>
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "comobject.h"
 #include "host.h"
@@ -13,11 +17,16 @@
 namespace kf::pluginhost {
 namespace {
 
-HWND MainWindow() {
-    static HWND window = CreateWindowExW(0, L"STATIC", L"Kestrelforge", WS_OVERLAPPEDWINDOW, 0, 0,
-                                         640, 480, nullptr, nullptr, Module(), nullptr);
-    return window;
-}
+constexpr wchar_t kFrameClass[] = L"KFHostFrame";
+constexpr int kLeftWidth = 240;
+constexpr int kBottomHeight = 160;
+
+struct Frame {
+    HWND window = nullptr;
+    HWND client = nullptr;
+    HWND status = nullptr;
+    std::vector<HWND> left, bottom;
+};
 
 constexpr wchar_t kViewWindowClass[] = L"KFHostViewWindow";
 
@@ -51,24 +60,81 @@ LRESULT CALLBACK ClientProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return CallWindowProcW(clientProcedure, window, message, wParam, lParam);
 }
 
-HWND MdiClient() {
-    static HWND client = [] {
-        WNDCLASSW view{};
-        view.lpfnWndProc = ViewWindowProcedure;
-        view.hInstance = Module();
-        view.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        view.lpszClassName = kViewWindowClass;
-        RegisterClassW(&view);
-        CLIENTCREATESTRUCT create{};
-        HWND made =
-            CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                            640, 480, MainWindow(), nullptr, Module(), &create);
-        if (made)
-            clientProcedure = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrW(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClientProcedure)));
-        return made;
-    }();
-    return client;
+// Made on first use; the frame's own procedure may run while it is being made.
+Frame g_frame;
+bool g_frameMade = false;
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        if (g_frame.window)
+            LayOutFrame();
+        return 0;
+    case WM_CLOSE:
+        ShowWindow(window, SW_HIDE); // the host program ends the run, not the user
+        return 0;
+    default:
+        return DefFrameProcW(window, g_frame.client, message, wParam, lParam);
+    }
+}
+
+Frame& TheFrame() {
+    if (g_frameMade)
+        return g_frame;
+    g_frameMade = true;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.hInstance = Module();
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    wc.lpszClassName = kFrameClass;
+    RegisterClassW(&wc);
+    HWND window =
+        CreateWindowExW(0, kFrameClass, L"Kestrelforge", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                        0, 800, 600, nullptr, nullptr, Module(), nullptr);
+    if (!window)
+        return g_frame;
+    WNDCLASSW view{};
+    view.lpfnWndProc = ViewWindowProcedure;
+    view.hInstance = Module();
+    view.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    view.lpszClassName = kViewWindowClass;
+    RegisterClassW(&view);
+    CLIENTCREATESTRUCT client{nullptr, 0xFF00};
+    g_frame.client = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480,
+                                     window, nullptr, Module(), &client);
+    if (g_frame.client)
+        clientProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            g_frame.client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClientProcedure)));
+    g_frame.status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                     window, nullptr, Module(), nullptr);
+    g_frame.window = window;
+    return g_frame;
+}
+
+void Place(const std::vector<HWND>& panes, int x, int y, int width, int height, bool across) {
+    std::vector<HWND> shown;
+    for (HWND pane : panes)
+        if (IsWindowVisible(pane))
+            shown.push_back(pane);
+    if (shown.empty())
+        return;
+    const int n = static_cast<int>(shown.size());
+    for (int i = 0; i < n; ++i) {
+        if (across)
+            MoveWindow(shown[i], x + i * width / n, y, width / n, height, TRUE);
+        else
+            MoveWindow(shown[i], x, y + i * height / n, width, height / n, TRUE);
+    }
+}
+
+bool AnyShown(const std::vector<HWND>& panes) {
+    for (HWND pane : panes)
+        if (IsWindowVisible(pane))
+            return true;
+    return false;
 }
 
 class MainWindowObject final : public ComObject<IOleWindow> {
@@ -89,11 +155,75 @@ private:
 
 } // namespace
 
+HWND MainWindow() {
+    return TheFrame().window;
+}
+
+HWND NewDockPane(DWORD side) {
+    Frame& f = TheFrame();
+    if (!f.window)
+        return nullptr;
+    HWND pane = CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0,
+                                0, 0, f.window, nullptr, Module(), nullptr);
+    if (pane)
+        (side == 0 ? f.left : f.bottom).push_back(pane);
+    if (!IsWindowVisible(f.window))
+        ShowWindow(f.window, SW_SHOWNA);
+    return pane;
+}
+
+void LayOutFrame() {
+    Frame& f = TheFrame();
+    if (!f.window)
+        return;
+    // Panes destroyed since are forgotten.
+    for (auto* panes : {&f.left, &f.bottom})
+        std::erase_if(*panes, [](HWND pane) { return !IsWindow(pane); });
+    RECT r{};
+    GetClientRect(f.window, &r);
+    int statusHeight = 0;
+    if (f.status) {
+        SendMessageW(f.status, WM_SIZE, 0, 0);
+        RECT s{};
+        GetWindowRect(f.status, &s);
+        statusHeight = s.bottom - s.top;
+    }
+    const int height = r.bottom - statusHeight;
+    const int left = AnyShown(f.left) ? kLeftWidth : 0;
+    const int bottom = AnyShown(f.bottom) ? kBottomHeight : 0;
+    Place(f.left, 0, 0, left, height, false);
+    Place(f.bottom, left, height - bottom, r.right - left, bottom, true);
+    if (f.client)
+        MoveWindow(f.client, left, 0, r.right - left, height - bottom, TRUE);
+    ResizeDockableViews();
+}
+
+bool SetStatusPanes(LONG count, const LONG* widths) {
+    HWND status = TheFrame().status;
+    if (!status || count > 255)
+        return false;
+    std::vector<int> edges;
+    int x = 0;
+    for (LONG i = 0; i < count; ++i)
+        edges.push_back(x += widths[i]);
+    if (!edges.empty())
+        edges.back() = -1; // the last pane takes the rest
+    return SendMessageW(status, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+}
+
+bool SetStatusPaneText(LONG pane, const wchar_t* text) {
+    HWND status = TheFrame().status;
+    if (!status || pane < 0 || pane > 255)
+        return false;
+    return SendMessageW(status, SB_SETTEXTW, static_cast<WPARAM>(pane),
+                        reinterpret_cast<LPARAM>(text));
+}
+
 HWND ViewWindow(std::uint64_t handle) {
     static std::map<std::uint64_t, HWND> windows;
     if (auto found = windows.find(handle); found != windows.end() && IsWindow(found->second))
         return found->second;
-    HWND client = MdiClient();
+    HWND client = TheFrame().client;
     if (!client)
         return nullptr;
     MDICREATESTRUCTW create{};

@@ -173,6 +173,28 @@ private:
     bool handedOver_ = false;
 };
 
+// The class objects of the host's classes: static, each making its class's objects.
+using CreateFunction = HRESULT (*)(REFIID, void**);
+
+template <CreateFunction Create> class ClassFactory final : public IClassFactory {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = iid == IID_IUnknown || iid == IID_IClassFactory ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; } // static
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return outer ? CLASS_E_NOAGGREGATION : Create(iid, out);
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
 class MenuServiceFactory final : public IClassFactory {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -193,6 +215,8 @@ public:
 };
 
 const wchar_t kClassKey[] = L"CLSID\\{7C3E0007-BB5E-4D2B-ADC1-6D353AE4F17D}";
+const wchar_t kGenericViewKey[] = L"CLSID\\{7C3E0006-BB5E-4D2B-ADC1-6D353AE4F17D}";
+const wchar_t kEmbeddingKey[] = L"CLSID\\{7C3E0009-BB5E-4D2B-ADC1-6D353AE4F17D}";
 
 LONG SetValue(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
     return RegSetKeyValueW(root, key.c_str(), name, REG_SZ, value.c_str(),
@@ -237,9 +261,15 @@ extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void*
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (clsid != CLSID_KFPMenuService)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return factory.QueryInterface(iid, out);
+    static kf::pluginhost::ClassFactory<kf::pluginhost::CreateGenericView> genericViews;
+    static kf::pluginhost::ClassFactory<kf::pluginhost::CreateEmbedding> embeddings;
+    if (clsid == CLSID_KFPMenuService)
+        return factory.QueryInterface(iid, out);
+    if (clsid == CLSID_KFPGenericView)
+        return genericViews.QueryInterface(iid, out);
+    if (clsid == CLSID_KFPEmbedding)
+        return embeddings.QueryInterface(iid, out);
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 // The host's services live as long as the process.
@@ -252,17 +282,30 @@ extern "C" HRESULT __stdcall DllRegisterServer() {
     DWORD n = GetModuleFileNameW(Module(), path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH)
         return SELFREG_E_CLASS;
-    std::wstring key = kf::pluginhost::kClassKey;
-    if (kf::pluginhost::SetValue(HKEY_CLASSES_ROOT, key, nullptr, L"KFPMenuService Class") ||
-        kf::pluginhost::SetValue(HKEY_CLASSES_ROOT, key + L"\\InprocServer32", nullptr,
-                                 std::wstring(path, n)) ||
-        kf::pluginhost::SetValue(HKEY_CLASSES_ROOT, key + L"\\InprocServer32", L"ThreadingModel",
-                                 L"Apartment"))
-        return SELFREG_E_CLASS;
+    const std::pair<const wchar_t*, const wchar_t*> classes[] = {
+        {kf::pluginhost::kClassKey, L"KFPMenuService Class"},
+        {kf::pluginhost::kGenericViewKey, L"KFPGenericView Class"},
+        {kf::pluginhost::kEmbeddingKey, L"KFPEmbedding Class"},
+    };
+    for (const auto& [classKey, name] : classes) {
+        std::wstring key = classKey;
+        if (kf::pluginhost::SetValue(HKEY_CLASSES_ROOT, key, nullptr, name) ||
+            kf::pluginhost::SetValue(HKEY_CLASSES_ROOT, key + L"\\InprocServer32", nullptr,
+                                     std::wstring(path, n)) ||
+            kf::pluginhost::SetValue(HKEY_CLASSES_ROOT, key + L"\\InprocServer32",
+                                     L"ThreadingModel", L"Apartment"))
+            return SELFREG_E_CLASS;
+    }
     return S_OK;
 }
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
-    LONG rc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kf::pluginhost::kClassKey);
-    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
+    HRESULT hr = S_OK;
+    for (const wchar_t* key : {kf::pluginhost::kClassKey, kf::pluginhost::kGenericViewKey,
+                               kf::pluginhost::kEmbeddingKey}) {
+        LONG rc = RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
+        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+            hr = SELFREG_E_CLASS;
+    }
+    return hr;
 }

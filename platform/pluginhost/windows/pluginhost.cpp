@@ -211,10 +211,10 @@ public:
         return S_OK;
     }
 
-    // IKFPStatusText
+    // IKFPStatusText: recorded, and shown in the frame's status bar.
     STDMETHODIMP SetStatusText(BSTR text, LONG pane) override {
-        transcript_.Add("host", "SetStatusText " + kf::pluginhost::QuoteText(Text(text)) + " " +
-                                    std::to_string(pane));
+        services_.SetStatusText(Text(text), pane);
+        kf::pluginhost::SetStatusPaneText(pane, text ? text : L"");
         return S_OK;
     }
 
@@ -258,11 +258,14 @@ public:
 
 private:
     // The dockable view's window follows its state: created on first show, then shown or
-    // hidden.
+    // hidden. A view the plug-in registered a factory for is the real view in a pane of the
+    // frame; any other id gets a window of its own that only keeps the state.
     HWND SyncWindow(LONG viewId) {
         auto state = services_.ViewWindow(viewId);
         if (!state)
             return nullptr;
+        if (HWND pane = kf::pluginhost::ShowDockableView(viewId, *state))
+            return pane;
         HWND& w = windows_[viewId];
         if (!w)
             w = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC",
@@ -286,6 +289,10 @@ Host& TheHost() {
 } // namespace
 
 namespace kf::pluginhost {
+
+IUnknown* HostProvider() {
+    return static_cast<IServiceProvider*>(&TheHost());
+}
 
 HostServices& Services() {
     return TheHost().Services();
@@ -374,6 +381,19 @@ extern "C" HRESULT __stdcall KFHostDumpMenuRecords(const wchar_t* menuId) {
         return E_POINTER;
     std::wstring w(menuId);
     TheHost().Services().DumpMenuRecords(std::u16string(w.begin(), w.end()));
+    return S_OK;
+}
+
+// For the host program: closes one view as the user does, its window gone; S_FALSE when it
+// is not open.
+extern "C" HRESULT __stdcall KFHostCloseView(LONG viewId) {
+    kf::pluginhost::Services().fixture.views.erase(viewId);
+    return kf::pluginhost::CloseDockableView(viewId) ? S_OK : S_FALSE;
+}
+
+// For the host program: closes the open views, as the IDE does before it stops its plug-ins.
+extern "C" HRESULT __stdcall KFHostCloseViews() {
+    kf::pluginhost::CloseDockableViews();
     return S_OK;
 }
 

@@ -244,6 +244,9 @@ public:
     virtual Status GetResultList(std::u16string_view name, std::u16string_view argument,
                                  std::unique_ptr<HostResultList>& list) = 0;
 
+    // The shell service's status bar: writes the text into that pane (0 the first).
+    virtual Status SetStatusText(std::u16string_view text, std::int32_t pane) = 0;
+
     // Workspace service.
     virtual Status GetWorkspace(std::unique_ptr<HostWorkspace>& workspace) = 0;
 

@@ -25,4 +25,10 @@ inline constexpr std::u16string_view kPlugoutClsid = u"{12C41D34-4D7D-4035-9E0C-
 inline constexpr std::u16string_view kPlugoutProgId = u"Draftora.Plugout";
 inline constexpr std::u16string_view kPlugoutIid = u"{5EE2183B-BED3-4419-84FB-7F9A963DCC34}";
 
+// The tool's dockable view objects (the application's BrowserView, OutputView and
+// ResultListView) also answer this interface of ours, derived from IUnknown; its fourth own
+// method gives the view's inner view, which answers the host's view interface and
+// IOleCommandTarget. Declared for COM in kf/automation/toolview.h.
+inline constexpr std::u16string_view kToolViewIid = u"{456F2678-ECB7-416D-86A8-1B1DF4DC9F4B}";
+
 } // namespace kf::automation

@@ -115,6 +115,9 @@ public:
     // reopen them when it is created (both only while AutoOpenFiles is nonzero).
     Status RememberWorkspaceModels();
     Status ReopenWorkspaceModels();
+    // The tool's status bar callback (SetPaneText): the text goes to the host's status bar;
+    // the tool's pane index is not the host's, so it is always the first pane.
+    Status SetStatusText(std::u16string_view text);
 
     // State, for the views and for tests.
     bool Active() const { return active_; }

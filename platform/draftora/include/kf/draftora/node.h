@@ -39,6 +39,7 @@ enum class Kind {
     EventSinkAdapter,
     LayoutManagerAdapter,
     InnerLink,
+    View, // a dockable view of the application (its Name: Browser, Output, ResultList)
 };
 
 std::string_view KindName(Kind kind);

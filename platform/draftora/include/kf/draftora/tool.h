@@ -1,7 +1,9 @@
 // One running modelling tool: its plug-out, application, open models, journal and fixture.
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "kf/draftora/fixture.h"
@@ -57,6 +59,15 @@ public:
     void CallSink(std::u16string_view sinkProperty, std::u16string_view member,
                   std::initializer_list<Value> args);
     NodeRef eventSinkAdapter, layoutAdapter, clientAdapter, workspace;
+
+    // The application's dockable views, made on first use and kept: plain objects in memory;
+    // the Windows edge gives them windows through `viewMaker`, which wraps the view's node.
+    enum class ViewKind { Browser, Output, ResultList };
+    ObjectRef View(ViewKind kind);
+    std::function<ObjectRef(ViewKind kind, const NodeRef& view)> viewMaker;
+    // Writes the text through the status bar callback the plug-out's Connect was given (the
+    // `status` fixture line); nothing without one.
+    void ShowStatus(std::u16string_view text);
     int serial = 0; // numbers the default names of new objects
     // Set by a member for the journal line of the call it serves (appended in parentheses).
     std::string callNote;
@@ -74,6 +85,7 @@ private:
     std::weak_ptr<Node> activeModel_;
     std::weak_ptr<Node> activeDiagram_;
     int untitled_ = 0;
+    std::array<ObjectRef, 3> views_;
 };
 
 // Text file helpers shared with the Windows edge and the host.

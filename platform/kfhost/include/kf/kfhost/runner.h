@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     // A method of IKFPDRService by name, or RebuildCommands.
     virtual std::int32_t Call(const std::u16string& method,
                               const std::vector<std::u16string>& args) = 0;
+    // Lets go of the plug-in at the run's end; no call reaches it afterwards.
+    virtual void Release() {}
 };
 
 // Answers E_NOTIMPL to everything: the plug-in until its service logic exists.
@@ -73,6 +76,21 @@ public:
     // The item records of those menus (`menu records`).
     virtual void DumpMenuRecords(const std::u16string& menuId) = 0;
     virtual void FreeMenus() = 0;
+    // Closes the open views before the plug-in stops, as the IDE does at exit; a host without
+    // view windows has none.
+    virtual void CloseViews() {}
+    // One view closed as the user does (its Close, then released); nullopt: the host keeps
+    // only the view's state, which the runner drops.
+    virtual std::optional<std::int32_t> CloseView(std::int32_t) { return std::nullopt; }
+    // The plug-in module's DllCanUnloadNow; nullopt where modules are not unloaded.
+    virtual std::optional<std::int32_t> CanUnloadNow() { return std::nullopt; }
+    // A window step (windows, send, post, popup, screenshot, loop): its lines (source, text) and,
+    // when it failed, why; false when this host has no windows.
+    struct WindowResult {
+        std::vector<std::pair<std::string, std::string>> lines;
+        std::string failure;
+    };
+    virtual bool WindowStep(const Step&, WindowResult&) { return false; }
 };
 
 // The modelling tool's custom tools as a scenario writes them: the values of
@@ -142,6 +160,7 @@ private:
     std::function<std::vector<std::string>()> lines_;
     std::string file_;
     int failures_ = 0;
+    bool stopped_ = false; // after a `stop` step only inspecting steps run
 };
 
 std::string Hr(std::int32_t hr);

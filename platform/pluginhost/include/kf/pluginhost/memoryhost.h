@@ -48,6 +48,7 @@ public:
     Status GetResultList(std::u16string_view name, std::u16string_view argument,
                          std::unique_ptr<kf::automation::HostResultList>& list) override;
     Status ShowMessage(std::u16string_view text, std::int32_t style, std::int32_t& result) override;
+    Status SetStatusText(std::u16string_view text, std::int32_t pane) override;
     Status GetWorkspace(std::unique_ptr<kf::automation::HostWorkspace>& workspace) override;
     Status CreateMenuService(std::unique_ptr<kf::automation::HostMenuService>& service) override;
     Status CreatePlugout(kf::automation::ObjectRef& plugout) override;

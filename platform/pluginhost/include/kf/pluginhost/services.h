@@ -107,6 +107,8 @@ public:
 
     // Shell service.
     std::int32_t ShowMessage(std::u16string_view text, std::int32_t style);
+    // The status bar's pane text, recorded.
+    void SetStatusText(std::u16string_view text, std::int32_t pane);
     void ResultBegin(std::u16string_view name, std::u16string_view title, std::u16string_view file);
     void ResultSummary(std::u16string_view title, std::u16string_view text);
     void ResultItem(std::u16string_view text, std::u16string_view link);

@@ -1,0 +1,34 @@
+#include "viewprocedure.h"
+
+#include "handlemenu.h"
+#include "kf/model/ui/viewrouting.h"
+
+namespace kf::model::ui {
+
+LRESULT RouteDockableMessage(DockableKind kind, HWND control, HWND window, UINT message,
+                             WPARAM wParam, LPARAM lParam, WNDPROC previous) {
+    const Route route = RouteViewMessage(kind, message, wParam);
+    if (route.trimPopup) {
+        if (const auto popup = reinterpret_cast<HMENU>(wParam); popup && IsMenu(popup)) {
+            HandleMenu menu(popup, nullptr);
+            TrimViewPopup(kind, menu, lParam);
+        }
+    }
+    switch (route.delivery) {
+    case Delivery::ToControl:
+        if (control)
+            SendMessageW(control, message, wParam, lParam);
+        return 0;
+    case Delivery::ToBoth:
+        if (control)
+            SendMessageW(control, message, wParam, lParam);
+        return CallWindowProcW(previous, window, message, wParam, lParam);
+    case Delivery::Swallow:
+        return 0;
+    case Delivery::PassOn:
+        break;
+    }
+    return CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+} // namespace kf::model::ui

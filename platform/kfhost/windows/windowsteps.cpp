@@ -1,0 +1,246 @@
+// The window steps on the host's frame and what is below it: the tree of windows, messages
+// sent or posted by name or number, a view window's pop-up opened as TrackPopupMenu would,
+// and the message loop.
+#include "windowsteps.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kf/pluginhost/services.h"
+#include "kf/support/utf16.h"
+#include "screenshot.h"
+
+namespace kf::kfhost {
+namespace {
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+std::string Narrow(const std::wstring& w) {
+    return kf::support::Utf16ToUtf8(std::u16string(w.begin(), w.end()));
+}
+std::wstring Wide(const std::u16string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+std::u16string U16(const wchar_t* text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text));
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> out;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        out.push_back(child);
+    return out;
+}
+
+BOOL CALLBACK FindFrame(HWND window, LPARAM out) {
+    if (ClassOf(window) == L"KFHostFrame") {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The host's frame: a top-level window of this thread.
+HWND Frame() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindFrame, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A child's path segment: its class, with "#n" for the n-th child of that class (n > 1).
+std::wstring Segment(HWND parent, HWND child) {
+    const std::wstring name = ClassOf(child);
+    int n = 0;
+    for (HWND sibling : ChildrenOf(parent)) {
+        if (ClassOf(sibling) == name)
+            ++n;
+        if (sibling == child)
+            break;
+    }
+    return n > 1 ? name + L"#" + std::to_wstring(n) : name;
+}
+
+// "frame" or "frame/<segment>/..."; null when the path names no window.
+HWND Resolve(const std::u16string& path) {
+    HWND window = Frame();
+    const std::wstring text = Wide(path);
+    std::size_t at = 0;
+    const std::size_t first = text.find(L'/');
+    if (text.substr(0, first) != L"frame")
+        return nullptr;
+    at = first == std::wstring::npos ? text.size() : first + 1;
+    while (window && at < text.size()) {
+        const std::size_t slash = text.find(L'/', at);
+        const std::wstring segment =
+            text.substr(at, slash == std::wstring::npos ? std::wstring::npos : slash - at);
+        HWND next = nullptr;
+        for (HWND child : ChildrenOf(window))
+            if (Segment(window, child) == segment)
+                next = child;
+        window = next;
+        at = slash == std::wstring::npos ? text.size() : slash + 1;
+    }
+    return window;
+}
+
+bool Subclassed(HWND window) {
+    return static_cast<ULONG_PTR>(GetWindowLongPtrW(window, GWLP_WNDPROC)) !=
+           GetClassLongPtrW(window, GCLP_WNDPROC);
+}
+
+void Tree(HWND window, const std::wstring& path, Lines& lines) {
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    std::string line = Narrow(path) + " " + Narrow(ClassOf(window)) +
+                       " id=" + std::to_string(GetDlgCtrlID(window)) + " " +
+                       pluginhost::QuoteText(U16(text)) +
+                       (IsWindowVisible(window) ? " visible" : " hidden");
+    if (GetPropW(window, L"PROP_KFPWND"))
+        line += " PROP_KFPWND";
+    if (Subclassed(window))
+        line += " subclassed";
+    lines.emplace_back("window", line);
+    for (HWND child : ChildrenOf(window))
+        Tree(child, path + L"/" + Segment(window, child), lines);
+}
+
+// Messages the scenarios name.
+bool MessageNumber(const std::u16string& name, UINT& number) {
+    static const std::map<std::u16string, UINT> names = {{u"WM_COMMAND", WM_COMMAND},
+                                                         {u"WM_INITMENUPOPUP", WM_INITMENUPOPUP},
+                                                         {u"WM_CONTEXTMENU", WM_CONTEXTMENU},
+                                                         {u"WM_CLOSE", WM_CLOSE},
+                                                         {u"WM_SIZE", WM_SIZE},
+                                                         {u"WM_PAINT", WM_PAINT},
+                                                         {u"WM_TIMER", WM_TIMER},
+                                                         {u"WM_LBUTTONDOWN", WM_LBUTTONDOWN},
+                                                         {u"WM_LBUTTONUP", WM_LBUTTONUP},
+                                                         {u"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
+                                                         {u"WM_USER", WM_USER}};
+    if (auto it = names.find(name); it != names.end()) {
+        number = it->second;
+        return true;
+    }
+    if (name.empty() || name.find_first_not_of(u"0123456789") != std::u16string::npos ||
+        name.size() > 9)
+        return false;
+    number = static_cast<UINT>(std::stoul(kf::support::Utf16ToUtf8(name)));
+    return true;
+}
+
+LPARAM Number(const std::vector<std::u16string>& args, std::size_t i) {
+    return i < args.size() ? static_cast<LPARAM>(std::stol(kf::support::Utf16ToUtf8(args[i]))) : 0;
+}
+
+// Runs the thread's messages until none is waiting, or for `ms` milliseconds.
+void Pump(DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (ms == 0 || static_cast<LONG>(GetTickCount() - end) >= 0)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void PrintMenu(HMENU menu, int depth, Lines& lines) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[256] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 255;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        const auto caption = pluginhost::QuoteText(U16(text));
+        if (info.fType & MFT_SEPARATOR)
+            lines.emplace_back("menu", indent + "separator");
+        else if (info.hSubMenu) {
+            lines.emplace_back("menu", indent + "popup " + caption);
+            PrintMenu(info.hSubMenu, depth + 1, lines);
+        } else
+            lines.emplace_back("menu", indent + std::to_string(info.wID) + " " + caption);
+    }
+}
+
+} // namespace
+
+bool PlayWindowStep(const Step& s, HostSide::WindowResult& result) {
+    const auto& a = s.args;
+    if (s.verb == "loop") {
+        Pump(a.empty() ? 0 : static_cast<DWORD>(Number(a, 0)));
+        return true;
+    }
+    if (!Frame()) {
+        result.failure = "the host has no frame window (no view was opened)";
+        return true;
+    }
+    const std::u16string path = a.empty() ? u"frame" : a[0];
+    HWND window = Resolve(path);
+    if (!window) {
+        result.failure = "no window " + pluginhost::QuoteText(path);
+        return true;
+    }
+    if (s.verb == "windows") {
+        Tree(window, Wide(path), result.lines);
+    } else if (s.verb == "send" || s.verb == "post") {
+        UINT message = 0;
+        if (!MessageNumber(a[1], message)) {
+            result.failure = "unknown message " + pluginhost::QuoteText(a[1]);
+            return true;
+        }
+        const auto wParam = static_cast<WPARAM>(Number(a, 2));
+        const LPARAM lParam = Number(a, 3);
+        std::string line = s.verb + " " + kf::support::Utf16ToUtf8(path) + " " +
+                           kf::support::Utf16ToUtf8(a[1]) + " " + std::to_string(wParam) + " " +
+                           std::to_string(lParam);
+        if (s.verb == "send") {
+            line += " -> " + std::to_string(SendMessageW(window, message, wParam, lParam));
+        } else {
+            line += PostMessageW(window, message, wParam, lParam) ? " -> posted" : " -> refused";
+            Pump(0); // handled before the next step
+        }
+        result.lines.emplace_back("window", line);
+    } else if (s.verb == "screenshot") {
+        int width = 0, height = 0;
+        std::string error;
+        const std::filesystem::path file(Wide(a[1]));
+        if (!WriteScreenshot(window, file, width, height, error)) {
+            result.failure = error;
+            return true;
+        }
+        result.lines.emplace_back("window", "screenshot " + kf::support::Utf16ToUtf8(path) + " " +
+                                                pluginhost::QuoteText(a[1]) + " " +
+                                                std::to_string(width) + "x" +
+                                                std::to_string(height));
+    } else if (s.verb == "popup") {
+        // A fresh copy of the window's pop-up, told it opens as TrackPopupMenu would tell it.
+        static const UINT request = RegisterWindowMessageW(L"KFToolViewPopup");
+        const std::wstring caption = Wide(a[1]);
+        auto menu = reinterpret_cast<HMENU>(
+            SendMessageW(window, request, reinterpret_cast<WPARAM>(caption.c_str()), 0));
+        if (!menu || !IsMenu(menu)) {
+            result.failure = "the window has no pop-up " + pluginhost::QuoteText(a[1]);
+            return true;
+        }
+        SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0));
+        result.lines.emplace_back("menu", "popup " + pluginhost::QuoteText(a[1]));
+        PrintMenu(menu, 1, result.lines);
+        DestroyMenu(menu);
+    }
+    return true;
+}
+
+} // namespace kf::kfhost
