@@ -1,5 +1,10 @@
-// The file operations of a run through the standard library.
+// The file operations of a run through the standard library and POSIX (a file created only
+// where its name is free).
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -14,6 +19,25 @@ bool FileOperations::Write(const std::filesystem::path& file, const std::string&
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
     return bool(out);
+}
+
+bool FileOperations::WriteNew(const std::filesystem::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else
+            ok = n < 0 && errno == EINTR;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(file.c_str());
+    return ok;
 }
 
 bool FileOperations::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

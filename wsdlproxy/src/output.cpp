@@ -30,19 +30,6 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* 
 } // namespace
 
 void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& ops) {
-    std::vector<std::filesystem::path> written; // temporary files
-    auto fail = [&](const std::filesystem::path& file, const std::string& text) {
-        for (const auto& t : written)
-            ops.Remove(t);
-        throw WsdlError(PathToUtf8(file), 0, text);
-    };
-    for (const PendingFile& f : files) {
-        const auto temporary = WithSuffix(f.path, ".wsdlproxy-new");
-        written.push_back(temporary);
-        if (!ops.Write(temporary, f.bytes))
-            fail(f.path, "cannot be written");
-    }
-
     // One listing per folder rather than a question per file: under Wine each question to the
     // file system costs about a millisecond.
     std::map<std::string, std::set<std::string>> existing;
@@ -52,6 +39,38 @@ void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& op
             for (const auto& name : ops.List(f.path.parent_path()))
                 it->second.insert(NameKey(name));
     }
+    auto replaces = [&](const std::filesystem::path& file) {
+        return existing.at(PathToUtf8(file.parent_path())).count(NameKey(file.filename())) != 0;
+    };
+
+    // A file whose name is free is created in place, never over one that turned up since; one
+    // that replaces a file is written under a temporary name first, so that the old one can
+    // come back. (Under Wine a rename costs as much again as writing a small file.)
+    std::vector<std::filesystem::path> created, temporaries;
+    std::vector<std::size_t> replacing;
+    auto removeWritten = [&] {
+        for (const auto& c : created)
+            ops.Remove(c);
+        for (const auto& t : temporaries)
+            ops.Remove(t);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const PendingFile& f = files[i];
+        bool ok;
+        if (replaces(f.path)) {
+            temporaries.push_back(WithSuffix(f.path, ".wsdlproxy-new"));
+            replacing.push_back(i);
+            ok = ops.Write(temporaries.back(), f.bytes);
+        } else {
+            ok = ops.WriteNew(f.path, f.bytes);
+            if (ok)
+                created.push_back(f.path);
+        }
+        if (!ok) {
+            removeWritten();
+            throw WsdlError(PathToUtf8(f.path), 0, "cannot be written");
+        }
+    }
 
     struct Step {
         std::filesystem::path target;
@@ -59,17 +78,12 @@ void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& op
         bool placed = false;
     };
     std::vector<Step> steps;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        Step step{files[i].path};
-        const auto old = WithSuffix(step.target, ".wsdlproxy-old");
-        bool ok = true;
-        if (existing.at(PathToUtf8(step.target.parent_path()))
-                .count(NameKey(step.target.filename())) != 0) {
-            ok = ops.Rename(step.target, old);
-            step.replaced = ok;
-        }
+    for (std::size_t k = 0; k < replacing.size(); ++k) {
+        Step step{files[replacing[k]].path};
+        bool ok = step.replaced =
+            ops.Rename(step.target, WithSuffix(step.target, ".wsdlproxy-old"));
         if (ok)
-            ok = step.placed = ops.Rename(written[i], step.target);
+            ok = step.placed = ops.Rename(temporaries[k], step.target);
         steps.push_back(step);
         if (!ok) {
             // Back to what was there: the new files out, the old ones in again.
@@ -79,12 +93,12 @@ void WriteAllOrNothing(const std::vector<PendingFile>& files, FileOperations& op
                 if (it->replaced)
                     ops.Rename(WithSuffix(it->target, ".wsdlproxy-old"), it->target);
             }
-            fail(files[i].path, "cannot be put in place");
+            removeWritten();
+            throw WsdlError(PathToUtf8(step.target), 0, "cannot be put in place");
         }
     }
     for (const Step& s : steps)
-        if (s.replaced)
-            ops.Remove(WithSuffix(s.target, ".wsdlproxy-old"));
+        ops.Remove(WithSuffix(s.target, ".wsdlproxy-old"));
 }
 
 } // namespace kf::wsdl

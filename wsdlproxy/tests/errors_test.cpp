@@ -236,8 +236,9 @@ private:
 TEST(Output, AFailingRenameLeavesTheFolderAsItWas) {
     MemorySource source;
     source.files["main.wsdl"] = Wsdl({});
-    // Renames: T.srs is new (1), Port.srx replaces a file (2 away, 3 in), the list (4).
-    for (int failing = 1; failing <= 4; ++failing) {
+    // Renames: only Port.srx's, which replaces a file (1 away, 2 in); T.srs and the list are
+    // new and written in place.
+    for (int failing = 1; failing <= 2; ++failing) {
         const auto folder = FreshFolder("rename_" + std::to_string(failing));
         std::ofstream(folder / "Port.srx") << "old proxy";
         FailingRename files(failing);
@@ -260,15 +261,24 @@ TEST(Output, AFailingRenameLeavesTheFolderAsItWas) {
     EXPECT_NE(written.at("Port.srx"), "old proxy");
 }
 
-// A folder that takes no new file: the second temporary file cannot be written.
+// A folder that takes no new file: the second file written, new or replacing, cannot be.
 class FailingWrite final : public FileOperations {
 public:
     bool Write(const std::filesystem::path& file, const std::string& bytes) override {
         return ++count_ != 2 && FileOperations::Write(file, bytes);
     }
+    bool WriteNew(const std::filesystem::path& file, const std::string& bytes) override {
+        return ++count_ != 2 && FileOperations::WriteNew(file, bytes);
+    }
 
 private:
     int count_ = 0;
+};
+
+// A folder whose listing misses a file, as if it had been made after the listing.
+class LateFile final : public FileOperations {
+public:
+    std::vector<std::filesystem::path> List(const std::filesystem::path&) override { return {}; }
 };
 
 TEST(Output, AFailingWriteLeavesTheFolderAsItWas) {
@@ -283,6 +293,20 @@ TEST(Output, AFailingWriteLeavesTheFolderAsItWas) {
     EXPECT_NE(run.err.find("Port.srx: error: cannot be written"), std::string::npos) << run.err;
     EXPECT_EQ(FolderContents(folder),
               (std::map<std::string, std::string>{{"Port.srx", "old proxy"}}));
+}
+
+TEST(Output, AFileMadeAfterTheListingIsNeverWrittenOver) {
+    MemorySource source;
+    source.files["main.wsdl"] = Wsdl({});
+    const auto folder = FreshFolder("late");
+    std::ofstream(folder / "Port.srx") << "someone else's proxy";
+    LateFile files;
+    const RunResult run =
+        RunWsdlproxy({"-o", folder.string(), "main.wsdl"}, "wsdlproxy", source, files);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Port.srx: error: cannot be written"), std::string::npos) << run.err;
+    EXPECT_EQ(FolderContents(folder),
+              (std::map<std::string, std::string>{{"Port.srx", "someone else's proxy"}}));
 }
 
 TEST(Output, AMissingFolderIsAnError) {

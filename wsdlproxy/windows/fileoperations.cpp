@@ -1,6 +1,6 @@
 // The file operations of a run as few Win32 calls as they take: under Wine every question to
-// the file system is a round trip to its server. A file written stays open until it is
-// renamed into place through its handle, or removed.
+// the file system is a round trip to its server. A file written to replace another stays open
+// until it is renamed into place through its handle, or removed.
 
 #include <windows.h>
 
@@ -16,21 +16,29 @@ FileOperations::~FileOperations() {
         ::CloseHandle(handle);
 }
 
+namespace {
+
+bool WriteAll(HANDLE h, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (!::WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
 bool FileOperations::Write(const std::filesystem::path& file, const std::string& bytes) {
     const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        ok = ::WriteFile(h, bytes.data() + done, chunk, &written, nullptr) != 0 && written != 0;
-        done += written;
-    }
-    if (!ok) {
+    if (!WriteAll(h, bytes)) {
         ::CloseHandle(h);
         return false;
     }
@@ -40,6 +48,18 @@ bool FileOperations::Write(const std::filesystem::path& file, const std::string&
     }
     open_.emplace(file, h);
     return true;
+}
+
+bool FileOperations::WriteNew(const std::filesystem::path& file, const std::string& bytes) {
+    const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool written = WriteAll(h, bytes);
+    const bool ok = ::CloseHandle(h) != 0 && written;
+    if (!ok)
+        ::DeleteFileW(file.c_str());
+    return ok;
 }
 
 bool FileOperations::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

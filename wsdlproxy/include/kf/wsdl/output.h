@@ -17,7 +17,10 @@ public:
     FileOperations(const FileOperations&) = delete;
     FileOperations& operator=(const FileOperations&) = delete;
     virtual ~FileOperations();
+    // Writes a file of its own name, replacing one there.
     virtual bool Write(const std::filesystem::path& file, const std::string& bytes);
+    // Creates the file and writes it; fails, touching nothing, when the name is taken.
+    virtual bool WriteNew(const std::filesystem::path& file, const std::string& bytes);
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     virtual void Remove(const std::filesystem::path& file);
     // The names of the files in a folder, each as the folder's listing gives it.
