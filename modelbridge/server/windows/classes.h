@@ -40,4 +40,7 @@ template <int Kind> HRESULT CreateControl(IUnknown* outer, REFIID iid, void** ou
 // The five views: editors of the two model kinds and the three dockable panes.
 enum ViewKind { kOomView, kPdmView, kModelView, kResultListView, kOutputView };
 
+// The class id of the control that shows a view kind (controls.cpp).
+const CLSID& ControlClassId(int kind);
+
 } // namespace kf::model

@@ -21,21 +21,6 @@ namespace {
 // site first: the value registration writes under MiscStatus\1.
 constexpr DWORD kMiscStatus = 131473;
 
-const CLSID& ControlClassId(int kind) {
-    switch (kind) {
-    case kOomView:
-        return CLSID_KFPOOMEditor;
-    case kPdmView:
-        return CLSID_KFPPDMEditor;
-    case kModelView:
-        return CLSID_KFPModelView;
-    case kResultListView:
-        return CLSID_KFPResultListView;
-    default:
-        return CLSID_KFPOutputView;
-    }
-}
-
 #define KF_NOTIMPL                                                                                 \
     { return E_NOTIMPL; }
 
@@ -628,5 +613,20 @@ template HRESULT CreateControl<kPdmView>(IUnknown*, REFIID, void**);
 template HRESULT CreateControl<kModelView>(IUnknown*, REFIID, void**);
 template HRESULT CreateControl<kResultListView>(IUnknown*, REFIID, void**);
 template HRESULT CreateControl<kOutputView>(IUnknown*, REFIID, void**);
+
+const CLSID& ControlClassId(int kind) {
+    switch (kind) {
+    case kOomView:
+        return CLSID_KFPOOMEditor;
+    case kPdmView:
+        return CLSID_KFPPDMEditor;
+    case kModelView:
+        return CLSID_KFPModelView;
+    case kResultListView:
+        return CLSID_KFPResultListView;
+    default:
+        return CLSID_KFPOutputView;
+    }
+}
 
 } // namespace kf::model

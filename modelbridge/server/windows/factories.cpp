@@ -13,21 +13,6 @@ namespace {
 const CLSID CLSID_KFPGenericView = {
     0x7c3e0006, 0xbb5e, 0x4d2b, {0xad, 0xc1, 0x6d, 0x35, 0x3a, 0xe4, 0xf1, 0x7d}};
 
-const CLSID& ControlOf(int kind) {
-    switch (kind) {
-    case kOomView:
-        return CLSID_KFPOOMEditor;
-    case kPdmView:
-        return CLSID_KFPPDMEditor;
-    case kModelView:
-        return CLSID_KFPModelView;
-    case kResultListView:
-        return CLSID_KFPResultListView;
-    default:
-        return CLSID_KFPOutputView;
-    }
-}
-
 template <int Kind> class ViewFactory final : public ComObject<IKFPViewFactory> {
 public:
     using ComObject::ComObject;
@@ -54,7 +39,7 @@ public:
             if (FAILED(hr))
                 return hr;
             wchar_t clsid[40] = {};
-            if (!StringFromGUID2(ControlOf(Kind), clsid, 40))
+            if (!StringFromGUID2(ControlClassId(Kind), clsid, 40))
                 return E_FAIL;
             hr = init->InitializeView(site, document,
                                       Bstr(reinterpret_cast<const char16_t*>(clsid)), 0);
