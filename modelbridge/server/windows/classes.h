@@ -22,8 +22,10 @@ struct ClassCreator {
 extern const std::array<ClassCreator, kClassTable.size()> kClassCreators;
 
 HRESULT CreateService(IUnknown* outer, REFIID iid, void** out);
-// The plug-in service the IDE made, while it lives (service.cpp).
-std::shared_ptr<Service> LiveService();
+// The plug-in service as the framework hands it out by its service id, as views, editors
+// and callbacks reach it; null while the framework has none, or one that is not ours
+// (service.cpp).
+std::shared_ptr<Service> FrameworkService();
 HRESULT CreateShellCallBack(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShellStatusBar(IUnknown* outer, REFIID iid, void** out);
 HRESULT CreateShellProgressBar(IUnknown* outer, REFIID iid, void** out);

@@ -202,7 +202,7 @@ class DockableView final
 public:
     explicit DockableView(IUnknown* outer)
         : ComObject(outer), site_(*this, *this),
-          life_(DockableKindOf(Kind), [] { return LiveService().get(); }) {}
+          life_(DockableKindOf(Kind), [] { return FrameworkService().get(); }) {}
     ~DockableView() override {
         site_.Deactivate();
         if (adviseHolder_)

@@ -1,6 +1,9 @@
 #include "hostprovider.h"
 
+#include <string>
+
 #include "comptr.h"
+#include "kf/model/classtable.h"
 
 extern "C" __declspec(dllimport) HRESULT __stdcall IKFPGetServiceProvider(IUnknown** provider);
 
@@ -15,8 +18,19 @@ const GUID kShellService = {
 const GUID kWorkspaceService = {
     0x3392d3b9, 0x55db, 0x464d, {0xa8, 0xae, 0xcc, 0xab, 0xcd, 0xb2, 0x23, 0x4d}};
 
+// The plug-in's own service id, from the text registration writes.
+GUID PluginServiceId() {
+    const std::wstring text(kServiceId.begin(), kServiceId.end());
+    GUID id{};
+    IIDFromString(text.c_str(), &id);
+    return id;
+}
+
 const GUID& ServiceId(HostService service) {
+    static const GUID kPluginService = PluginServiceId();
     switch (service) {
+    case HostService::Plugin:
+        return kPluginService;
     case HostService::View:
         return kViewService;
     case HostService::Shell:

@@ -14,8 +14,9 @@ namespace kf::model {
 // A fresh reference to the host's IServiceProvider; the caller releases it.
 HRESULT HostServiceProvider(IServiceProvider** provider);
 
-// The host services the plug-in looks up by service id.
-enum class HostService { View, Shell, Workspace };
+// The host services the plug-in looks up by service id; Plugin is the plug-in's own service
+// as the framework registered it (its SRVCID).
+enum class HostService { View, Shell, Workspace, Plugin };
 
 // One lookup: QueryService of the service for interface `iid`; the caller releases it.
 HRESULT QueryHostService(HostService service, REFIID iid, void** out);

@@ -8,6 +8,7 @@
 #include "classes.h"
 #include "comedge.h"
 #include "comobject.h"
+#include "comptr.h"
 #include "dialogrunner.h"
 #include "hostprovider.h"
 #include "interfaces.h"
@@ -35,9 +36,14 @@ HRESULT PutMenuSet(Status status, automation::HostMenuService* set, IUnknown** o
     return *out ? status : E_NOINTERFACE;
 }
 
-// The IDE makes one plug-in service; the controls reach it here while it lives.
-std::weak_ptr<Service>& LiveServiceSlot() {
-    static std::weak_ptr<Service> slot;
+// The IDE makes one plug-in service. The controls ask the framework for it by its service
+// id; this tells which portable service is behind the object the framework hands out.
+struct LiveService {
+    IUnknown* identity = nullptr; // not a reference: cleared when the object goes
+    std::weak_ptr<Service> service;
+};
+LiveService& LiveServiceSlot() {
+    static LiveService slot;
     return slot;
 }
 
@@ -46,12 +52,16 @@ class PluginService final
 public:
     explicit PluginService(IUnknown* outer)
         : ComObject(outer), host_(ModuleInstance()), dialogs_(ModuleInstance()) {}
+    ~PluginService() override {
+        if (LiveServiceSlot().identity == outer_)
+            LiveServiceSlot() = {};
+    }
 
     HRESULT FinalConstruct() {
         return Guarded([&] {
             service_ = std::make_shared<Service>(host_, callbacks_);
             callbacks_.SetService(service_);
-            LiveServiceSlot() = service_;
+            LiveServiceSlot() = {outer_, service_};
             service_->SetDialogRunner(dialogs_);
             return S_OK;
         });
@@ -206,8 +216,12 @@ private:
 
 } // namespace
 
-std::shared_ptr<Service> LiveService() {
-    return LiveServiceSlot().lock();
+std::shared_ptr<Service> FrameworkService() {
+    ComPtr<IUnknown> handedOut;
+    if (FAILED(QueryHostService(HostService::Plugin, IID_IUnknown, handedOut.PutVoid())))
+        return nullptr;
+    const LiveService& live = LiveServiceSlot();
+    return handedOut.Get() == live.identity ? live.service.lock() : nullptr;
 }
 
 HRESULT CreateService(IUnknown* o, REFIID i, void** p) {

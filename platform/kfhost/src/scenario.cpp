@@ -58,6 +58,7 @@ const std::map<std::string, Form>& DialogForms() {
         {"press", {1, 1, "dialog press <control id>"}},
         {"focus", {1, 1, "dialog focus <control id>"}},
         {"record", {0, 0, "dialog record"}},
+        {"screenshot", {1, 1, "dialog screenshot <file>"}},
     };
     return forms;
 }
@@ -126,7 +127,8 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
                 throw ScenarioError(file, number, "unknown dialog step '" + action + "'");
             if (s.args.size() - 1 < d->second.min || s.args.size() - 1 > d->second.max)
                 throw ScenarioError(file, number, std::string("expected: ") + d->second.usage);
-            if (action != "wait" && action != "record" && !IsNumber(s.args[1]))
+            if (action != "wait" && action != "record" && action != "screenshot" &&
+                !IsNumber(s.args[1]))
                 throw ScenarioError(file, number, "a control id is a number");
             if (action == "wait" && s.args.size() == 3 && !WaitSeconds(s.args[2]))
                 throw ScenarioError(file, number, "a wait takes 1 to 9999 seconds");

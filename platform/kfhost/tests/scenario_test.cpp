@@ -53,6 +53,8 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"dialog record 1\n", "s:1: expected: dialog record"},
         {"dialog focus\n", "s:1: expected: dialog focus <control id>"},
         {"dialog focus list\n", "s:1: a control id is a number"},
+        {"dialog screenshot\n", "s:1: expected: dialog screenshot <file>"},
+        {"dialog screenshot a.png b.png\n", "s:1: expected: dialog screenshot <file>"},
         {"state main\n", "s:1: expected: state <menu> <number>"},
         {"setting long AutoSync 1\n", "s:1: expected: setting dword|string"},
         {"setting dword AutoSync yes\n", "s:1: a dword setting takes a number"},

@@ -1,5 +1,7 @@
 #include "dialogdriver.h"
 
+#include "screenshot.h"
+
 #include <commctrl.h>
 
 #include <cstring>
@@ -315,6 +317,19 @@ WindowsDialogDriver::Outcome WindowsDialogDriver::Play(const Step& step, HWND ac
     }
     if (action == u"record") {
         Record(current_);
+        return Outcome::Done;
+    }
+    if (action == u"screenshot") {
+        // The dialog as the user sees it now, the path relative to the run's folder.
+        int width = 0, height = 0;
+        std::string error;
+        if (!WriteScreenshot(current_, std::filesystem::path(W(step.args[1])), width, height,
+                             error)) {
+            Fail(step, error);
+            return Outcome::Failed;
+        }
+        transcript_.Add("dialog", "screenshot " + QuoteText(step.args[1]) + " " +
+                                      std::to_string(width) + "x" + std::to_string(height));
         return Outcome::Done;
     }
     if (action == u"press")

@@ -68,6 +68,31 @@ TEST(KfHost, DialogStepsThatMeetNoDialogFailTheRun) {
     EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
 }
 
+// Window steps naming what is not there each fail with their line; nothing stops the run.
+TEST(KfHost, WindowStepsThatCannotBePlayedFailWithTheirLine) {
+    ASSERT_EQ(RunProcess(L"regsvr32.exe /s \"" + kModelbridge + L"\""), 0);
+    auto transcript = Beside(L"window-step-errors.transcript");
+    DeleteFileW(transcript.c_str());
+    const int rc = RunProcess(L"\"" + kKfhost + L"\" \"" + WinePath(KF_KFHOST_WINDOW_SCENARIO) +
+                              L"\" --transcript \"" + transcript + L"\" --tool-fixture \"" +
+                              Beside(L"window-step-errors.tool-fixture") + L"\"");
+    const std::string text = ReadFile(transcript);
+    EXPECT_EQ(rc, 1) << text;
+    for (const char* line : {
+             "host: InvokeCommand 30008 \"\" -> 0x00000000\n",
+             "window-step-errors.scenario:5: no window \"frame/Nowhere\"\n",
+             "window-step-errors.scenario:6: no window \"frame/Static/Nowhere\"\n",
+             "window-step-errors.scenario:7: unknown message \"WM_NOSUCH\"\n",
+             "window-step-errors.scenario:8: the window has no pop-up \"&Nothing\"\n",
+             "window-step-errors.scenario:9: no window \"frame/Nowhere\"\n",
+             "host: CloseView 2999 -> 0x00000001\n",
+             "window-step-errors.scenario:12: the plug-in has stopped\n",
+             "window-step-errors.scenario:13: no window \"frame/Static/Nowhere\"\n",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
+}
+
 TEST(KfHost, WithoutARegisteredPluginItSaysSo) {
     auto transcript = Beside(L"none.transcript");
     const int rc = RunProcess(L"\"" + kKfhost + L"\" \"" + Scenario() + L"\" --transcript \"" +
