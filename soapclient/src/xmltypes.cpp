@@ -414,6 +414,17 @@ const XmlTypeRow* FindRowByName(rt::RuntimeContext* runtime, rt::ObjectHandle pr
     return nullptr;
 }
 
+void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const ValueSlot& slot,
+                 std::string& out) {
+    if (row.toText == &StringToText) {
+        const std::u16string_view text = StringView(runtime, slot.data.handle).value_or(u"");
+        RefuseNonXmlCharacters(text);
+        AssignUtf8(out, text);
+        return;
+    }
+    out = row.toText(runtime, slot);
+}
+
 void EncodeScalar(MarshalContext& c, const RowMatch& match) {
     if (c.slot.isNull) {
         c.element.SetNull(true);

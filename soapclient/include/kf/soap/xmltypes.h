@@ -41,6 +41,11 @@ RowMatch LookupRow(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
 const XmlTypeRow* FindRowByName(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
                                 std::u16string_view typeName);
 
+// What the row's toText gives, into `out` (its room reused): the items of a large array are
+// converted one after the other into one buffer rather than each into a string of its own.
+void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const ValueSlot& slot,
+                 std::string& out);
+
 // Single values: a null slot becomes a nil element; a nil element a null slot.
 void EncodeScalar(MarshalContext& context, const RowMatch& match);
 void DecodeScalar(MarshalContext& context, const XmlTypeRow& row);
