@@ -197,10 +197,6 @@ public:
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
         h.lastBody = response.body.size();
-        const char* type = nullptr;
-        if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
-            response.contentType = type;
-        }
         return response;
     }
 

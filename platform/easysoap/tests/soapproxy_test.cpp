@@ -191,7 +191,7 @@ TEST(SoapProxy, TheTimeOutBoundsReadingTheAnswer) {
             for (int i = 0; i < 1'000'000; ++i)
                 items += "<i a=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</i>";
             std::this_thread::sleep_until(arrival);
-            return {200, "text/xml", Envelope("<m:R xmlns:m=\"urn:e\">" + items + "</m:R>")};
+            return {200, Envelope("<m:R xmlns:m=\"urn:e\">" + items + "</m:R>")};
         }
         std::chrono::steady_clock::time_point arrival;
     };

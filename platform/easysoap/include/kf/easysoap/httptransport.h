@@ -29,7 +29,6 @@ struct HttpRequest {
 
 struct HttpResponse {
     int status = 0;
-    std::string contentType;
     std::string body;
 };
 
