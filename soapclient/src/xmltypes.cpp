@@ -425,17 +425,28 @@ void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const Value
     out = row.toText(runtime, slot);
 }
 
+XsiType XsiTypeOf(const RowMatch& match) {
+    const bool derived = !match.declaredLocal.empty();
+    return {ToUtf8(derived ? match.declaredLocal : match.row->localName),
+            ToUtf8(derived ? match.declaredNs : match.ns)};
+}
+
 void EncodeScalar(MarshalContext& c, const RowMatch& match) {
+    if (c.slot.isNull) {
+        c.element.SetNull(true);
+        return;
+    }
+    EncodeScalar(c, match, XsiTypeOf(match));
+}
+
+void EncodeScalar(MarshalContext& c, const RowMatch& match, const XsiType& type) {
     if (c.slot.isNull) {
         c.element.SetNull(true);
         return;
     }
     const std::string text = match.row->toText(c.runtime, c.slot);
     c.element.ClearValue();
-    const bool derived = !match.declaredLocal.empty();
-    c.element.AddAttribute(SOAPQName("type", easysoap::kXsiNs))
-        .Set(ToUtf8(derived ? match.declaredLocal : match.row->localName),
-             ToUtf8(derived ? match.declaredNs : match.ns));
+    c.element.AddAttribute(SOAPQName("type", easysoap::kXsiNs)).Set(type.name, type.ns);
     c.element.SetValue(text);
 }
 

@@ -48,6 +48,14 @@ void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const Value
 
 // Single values: a null slot becomes a nil element; a nil element a null slot.
 void EncodeScalar(MarshalContext& context, const RowMatch& match);
+// The xsi:type a value of the match is sent with, in UTF-8: the declared type of a derived
+// type, else the row's.
+struct XsiType {
+    std::string name, ns;
+};
+XsiType XsiTypeOf(const RowMatch& match);
+// EncodeScalar with the xsi:type worked out beforehand, for the many values of one field.
+void EncodeScalar(MarshalContext& context, const RowMatch& match, const XsiType& type);
 void DecodeScalar(MarshalContext& context, const XmlTypeRow& row);
 
 // The text of a non-nil element into an object's field of the row's type and the given shape:
