@@ -754,10 +754,9 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         if (callgrind) {
             // The connection kept, then a connection per call ("-conn").
             const char* suffix = cache ? "" : "-conn";
-            const std::string names[] = {std::string("bare") + suffix,
-                                         std::string("library") + suffix,
-                                         std::string("extension") + suffix,
-                                         std::string("gsoap") + suffix};
+            const std::string names[] = {
+                std::string("bare") + suffix, std::string("library") + suffix,
+                std::string("extension") + suffix, std::string("gsoap") + suffix};
             std::vector<std::pair<const char*, std::function<void()>>> variants = {
                 {names[0].c_str(), [&] { bare.Post(cache); }},
                 {names[1].c_str(), libraryCall},

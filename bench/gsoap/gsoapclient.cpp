@@ -60,8 +60,8 @@ bool Send(struct soap* soap, std::string& out, const T& request, Serialize seria
     soap_serializeheader(soap);
     serialize(soap, &request);
     return !(soap_begin_send(soap) || soap_envelope_begin_out(soap) || soap_putheader(soap) ||
-             soap_body_begin_out(soap) || put(soap, &request, tag, "") ||
-             soap_body_end_out(soap) || soap_envelope_end_out(soap) || soap_end_send(soap));
+             soap_body_begin_out(soap) || put(soap, &request, tag, "") || soap_body_end_out(soap) ||
+             soap_envelope_end_out(soap) || soap_end_send(soap));
 }
 
 } // namespace

@@ -57,8 +57,8 @@ void SoapProxyHandler::Connect(rt::RuntimeContext* context, rt::ObjectHandle pro
         easysoap::DeleteSOAPProxy(std::exchange(soap_, nullptr));
     openedEndpoint_ = endpoint;
     openedStyle_ = style;
-    const std::u16string withCredentials = EndpointWithCredentials(
-        openedEndpoint_, fromPortName, settings_.user, settings_.password);
+    const std::u16string withCredentials =
+        EndpointWithCredentials(openedEndpoint_, fromPortName, settings_.user, settings_.password);
     const std::u16string proxyUrl = ProxyServerUrl(settings_.proxy);
     const std::string endpointUtf8 = ToUtf8(withCredentials);
     soap_ = proxyUrl.empty()

@@ -41,8 +41,8 @@ StringFieldView(rt::RuntimeContext* context, rt::ObjectHandle object, std::u16st
     return StringFieldView(context, object, key.c_str());
 }
 
-std::optional<std::u16string_view>
-StringFieldView(rt::RuntimeContext* context, rt::ObjectHandle object, const char16_t* name) {
+std::optional<std::u16string_view> StringFieldView(rt::RuntimeContext* context,
+                                                   rt::ObjectHandle object, const char16_t* name) {
     const rt::ClassHandle cls = context->GetClass(object);
     if (cls == rt::kNoHandle)
         return std::nullopt;

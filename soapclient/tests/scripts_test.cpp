@@ -206,9 +206,9 @@ TEST_F(Scripts, WithoutTheCacheEachCallReadsTheEndpointAndStyleAnew) {
     LoopbackServer other;
     server_.SetDefault({200, Answer("NoAction", "<r>a</r>")});
     other.SetDefault({200, Answer("NoAction", "<r>b</r>")});
-    EXPECT_EQ(Run("reconnect", server_.Url(),
-                  {{"@OTHER@", other.Url()}, {"@FIRST@", server_.Url()}}),
-              Expected("reconnect"));
+    EXPECT_EQ(
+        Run("reconnect", server_.Url(), {{"@OTHER@", other.Url()}, {"@FIRST@", server_.Url()}}),
+        Expected("reconnect"));
     const auto first = server_.Requests(), second = other.Requests();
     ASSERT_EQ(first.size(), 3u);
     ASSERT_EQ(second.size(), 1u);
