@@ -114,13 +114,17 @@ TEST(SoapProxy, WithoutKeepingEveryCallHasItsOwnConnection) {
     std::unique_ptr<SOAPProxy> plain(InitSOAPProxy(server.Url("/other").c_str(), 5, 2));
     plain->SetKeepConnection(false);
     plain->Execute(Echo());
+    // A request of a kept connection, for its headers.
+    std::unique_ptr<SOAPProxy> kept(InitSOAPProxy(server.Url("/other").c_str(), 5, 2));
+    kept->Execute(Echo());
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 5u);
     if (!soaptest::ClientPoolsConnectionsAcrossSessions()) {
-        EXPECT_EQ(server.Connections(), 4);
+        EXPECT_EQ(server.Connections(), 5);
     }
     for (const auto& r : requests) {
-        EXPECT_FALSE(r.Header("connection")) << "closing adds nothing to the request";
+        EXPECT_EQ(r.Header("connection"), requests[4].Header("connection"))
+            << "closing adds nothing to the request";
         EXPECT_EQ(r.Header("content-type").value_or("-"), "text/xml; charset=utf-8");
     }
     EXPECT_EQ(requests[1].Header("soapaction").value_or("-"), "\"urn:e#Echo\"");
