@@ -31,6 +31,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figures.h"
@@ -553,21 +554,17 @@ public:
             f.SetResultType(rt::TypeSpec::Scalar(rt::ValueType::Long));
             runtime_.Invoke(connection_, MethodNamed(connClass, u"setoptions", 1), f);
         }
-        rt::Value proxy = rt::Value::Null(rt::ValueType::Object);
-        {
-            rt::Frame f(runtime_);
-            f.AddReference(&proxy, rt::TypeSpec::Class(u"nonvisualobject"), nullptr);
-            f.AddValue(rt::TypeSpec::Scalar(rt::ValueType::String),
-                       rt::Value::Of(rt::ValueType::String, std::u16string(u"n_benchproxy")), true);
-            f.SetResultType(rt::TypeSpec::Scalar(rt::ValueType::Long));
-            runtime_.Invoke(connection_, MethodNamed(connClass, u"createinstance", 2), f);
-            if (f.Result().null || std::get<std::int32_t>(f.Result().data) != 0 || proxy.null) {
-                std::cerr << "createinstance failed\n";
-                std::exit(2);
-            }
-        }
-        proxy_ = std::get<rt::ObjectRef>(proxy.data);
+        createInstance_ = MethodNamed(connClass, u"createinstance", 2);
+        proxy_ = NewProxy();
         echo_ = MethodNamed(*proxy_->cls, u"echo", 2);
+    }
+
+    // What a script that makes a proxy for one call does: createinstance, the call, destroy.
+    void CallOnNewProxy() {
+        const rt::ObjectRef kept = std::exchange(proxy_, NewProxy());
+        Call();
+        proxy_->Destroy();
+        proxy_ = kept;
     }
 
     void Call() {
@@ -596,9 +593,24 @@ public:
     }
 
 private:
+    rt::ObjectRef NewProxy() {
+        rt::Value proxy = rt::Value::Null(rt::ValueType::Object);
+        rt::Frame f(runtime_);
+        f.AddReference(&proxy, rt::TypeSpec::Class(u"nonvisualobject"), nullptr);
+        f.AddValue(rt::TypeSpec::Scalar(rt::ValueType::String),
+                   rt::Value::Of(rt::ValueType::String, std::u16string(u"n_benchproxy")), true);
+        f.SetResultType(rt::TypeSpec::Scalar(rt::ValueType::Long));
+        runtime_.Invoke(connection_, createInstance_, f);
+        if (f.Result().null || std::get<std::int32_t>(f.Result().data) != 0 || proxy.null) {
+            std::cerr << "createinstance failed\n";
+            std::exit(2);
+        }
+        return std::get<rt::ObjectRef>(proxy.data);
+    }
+
     rt::Runtime runtime_;
     rt::ObjectRef connection_, proxy_;
-    rt::MethodId echo_ = 0;
+    rt::MethodId createInstance_ = 0, echo_ = 0;
 };
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
@@ -763,6 +775,8 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
                 {names[2].c_str(), [&] { ext.Call(); }}};
             if (gsoapCall)
                 variants.emplace_back(names[3].c_str(), gsoapCall);
+            if (!cache)
+                variants.emplace_back("new-proxy-conn", [&] { ext.CallOnNewProxy(); });
             CallgrindDumps(variants, 100);
             continue;
         }
@@ -771,9 +785,17 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         const double extNews = NewsPerCall([&] { ext.Call(); }, 10);
         const double gsoapNews = gsoapCall ? NewsPerCall(gsoapCall, 10) : 0;
         // Alternate them so that load on the machine falls on all alike.
+        const double newProxyNews = cache ? 0 : NewsPerCall([&] { ext.CallOnNewProxy(); }, 10);
         double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300, gsoapBest = 1e300;
+        double newProxyBest = 1e300;
         const int perRound = cache ? calls : calls / 4;
         for (int r = 0; r < rounds; ++r) {
+            if (!cache) {
+                newProxyBest = std::min(newProxyBest, Seconds([&] {
+                                            for (int i = 0; i < perRound; ++i)
+                                                ext.CallOnNewProxy();
+                                        }));
+            }
             if (gsoapCall) {
                 gsoapBest = std::min(gsoapBest, Seconds([&] {
                                          for (int i = 0; i < perRound; ++i)
@@ -804,6 +826,14 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         if (gsoapCall) {
             Figure("through the gSOAP client, per call", gsoapCallTime * 1e6, "us");
             Figure("gSOAP client / bare POST", gsoapCallTime / bareCall, "x");
+        }
+        if (!cache) {
+            Figure("soapclientext, a proxy per call (create, call, destroy)",
+                   newProxyBest / perRound * 1e6, "us");
+            Figure("  the same / bare POST", newProxyBest / perRound / bareCall, "x");
+            if (gsoapCall)
+                Figure("  the same / gSOAP client", newProxyBest / perRound / gsoapCallTime, "x");
+            Figure("  its heap allocations per call", newProxyNews, "");
         }
         Figure("connections opened by 10 extension calls", extConnections, "");
         Figure("heap allocations per call: bare POST", bareNews, "");
