@@ -4,7 +4,8 @@
 //   the loopback server, with and without the connection cache;
 // - encoding and decoding of arrays of 100,000 and 1,000,000 ints, strings and structures:
 //   time per item at both sizes, decode throughput in MB/s of XML, and the peak heap while
-//   decoding against the response size (counted by the allocator below);
+//   decoding against the response size (counted by the allocator below), each beside the gSOAP
+//   client's serialising and decoding of the same values;
 // - parsing an answer of 100,000 attributes beside one of the same size with few.
 // Prints every figure with its target; exits 1 when a target is missed.
 //
@@ -30,6 +31,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figures.h"
@@ -401,6 +403,7 @@ private:
 
 struct ArrayFigures {
     double gsoapDecodeSeconds = 0; // the gSOAP client's decoding of the same text (0: none)
+    double gsoapEncodeSeconds = 0; // the gSOAP client's serialising of the same values (0: none)
     double encodeSeconds = 0;      // script array to request envelope
     double parseSeconds = 0;       // response text to parameter tree (the library)
     double decodeSeconds = 0;      // response text to script array (library and extension)
@@ -434,6 +437,22 @@ ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int 
         f.requestBytes = body.size();
         Check(Occurrences(body, "<item"), n, "encode");
     }
+#ifdef KF_BENCH_GSOAP
+    {
+        using G = kf::bench::GsoapEncoder::Kind;
+        kf::bench::GsoapEncoder gsoap(k == Kind::Ints      ? G::Ints
+                                      : k == Kind::Strings ? G::Strings
+                                                           : G::Items,
+                                      n);
+        std::size_t bytes = 0;
+        f.gsoapEncodeSeconds =
+            Best(rounds, [&] { return Seconds([&] { bytes = gsoap.Encode().size(); }); });
+        if (bytes == 0) {
+            std::cerr << "gSOAP's encoding failed\n";
+            std::exit(2);
+        }
+    }
+#endif
     const std::string xml = ArrayResponse(k, n);
     f.responseBytes = xml.size();
     // Trees are freed outside the timing: a response lives until the next call.
@@ -535,21 +554,17 @@ public:
             f.SetResultType(rt::TypeSpec::Scalar(rt::ValueType::Long));
             runtime_.Invoke(connection_, MethodNamed(connClass, u"setoptions", 1), f);
         }
-        rt::Value proxy = rt::Value::Null(rt::ValueType::Object);
-        {
-            rt::Frame f(runtime_);
-            f.AddReference(&proxy, rt::TypeSpec::Class(u"nonvisualobject"), nullptr);
-            f.AddValue(rt::TypeSpec::Scalar(rt::ValueType::String),
-                       rt::Value::Of(rt::ValueType::String, std::u16string(u"n_benchproxy")), true);
-            f.SetResultType(rt::TypeSpec::Scalar(rt::ValueType::Long));
-            runtime_.Invoke(connection_, MethodNamed(connClass, u"createinstance", 2), f);
-            if (f.Result().null || std::get<std::int32_t>(f.Result().data) != 0 || proxy.null) {
-                std::cerr << "createinstance failed\n";
-                std::exit(2);
-            }
-        }
-        proxy_ = std::get<rt::ObjectRef>(proxy.data);
+        createInstance_ = MethodNamed(connClass, u"createinstance", 2);
+        proxy_ = NewProxy();
         echo_ = MethodNamed(*proxy_->cls, u"echo", 2);
+    }
+
+    // What a script that makes a proxy for one call does: createinstance, the call, destroy.
+    void CallOnNewProxy() {
+        const rt::ObjectRef kept = std::exchange(proxy_, NewProxy());
+        Call();
+        proxy_->Destroy();
+        proxy_ = kept;
     }
 
     void Call() {
@@ -578,9 +593,24 @@ public:
     }
 
 private:
+    rt::ObjectRef NewProxy() {
+        rt::Value proxy = rt::Value::Null(rt::ValueType::Object);
+        rt::Frame f(runtime_);
+        f.AddReference(&proxy, rt::TypeSpec::Class(u"nonvisualobject"), nullptr);
+        f.AddValue(rt::TypeSpec::Scalar(rt::ValueType::String),
+                   rt::Value::Of(rt::ValueType::String, std::u16string(u"n_benchproxy")), true);
+        f.SetResultType(rt::TypeSpec::Scalar(rt::ValueType::Long));
+        runtime_.Invoke(connection_, createInstance_, f);
+        if (f.Result().null || std::get<std::int32_t>(f.Result().data) != 0 || proxy.null) {
+            std::cerr << "createinstance failed\n";
+            std::exit(2);
+        }
+        return std::get<rt::ObjectRef>(proxy.data);
+    }
+
     rt::Runtime runtime_;
     rt::ObjectRef connection_, proxy_;
-    rt::MethodId echo_ = 0;
+    rt::MethodId createInstance_ = 0, echo_ = 0;
 };
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
@@ -709,9 +739,13 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
             p.SetValue(name[0] == 's' ? "hello, bench" : "42");
         }
         std::unique_ptr<es::SOAPProxy> library;
+        // As the extension uses it: one proxy, keeping its connection or closing it after each
+        // call.
         auto libraryCall = [&] {
-            if (!cache || !library)
+            if (!library) {
                 library.reset(es::InitSOAPProxy(server.Url().c_str(), 0, 2));
+                library->SetKeepConnection(cache);
+            }
             es::XMLComposer::SetAddWhiteSpace(true);
             if (library->Execute(method).GetMethod().GetArray().empty()) {
                 std::cerr << "the library call gave no result\n";
@@ -730,15 +764,20 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         const std::function<void()> gsoapCall;
 #endif
         if (callgrind) {
-            if (cache) {
-                std::vector<std::pair<const char*, std::function<void()>>> variants = {
-                    {"bare", [&] { bare.Post(true); }},
-                    {"library", libraryCall},
-                    {"extension", [&] { ext.Call(); }}};
-                if (gsoapCall)
-                    variants.emplace_back("gsoap", gsoapCall);
-                CallgrindDumps(variants, 100);
-            }
+            // The connection kept, then a connection per call ("-conn").
+            const char* suffix = cache ? "" : "-conn";
+            const std::string names[] = {
+                std::string("bare") + suffix, std::string("library") + suffix,
+                std::string("extension") + suffix, std::string("gsoap") + suffix};
+            std::vector<std::pair<const char*, std::function<void()>>> variants = {
+                {names[0].c_str(), [&] { bare.Post(cache); }},
+                {names[1].c_str(), libraryCall},
+                {names[2].c_str(), [&] { ext.Call(); }}};
+            if (gsoapCall)
+                variants.emplace_back(names[3].c_str(), gsoapCall);
+            if (!cache)
+                variants.emplace_back("new-proxy-conn", [&] { ext.CallOnNewProxy(); });
+            CallgrindDumps(variants, 100);
             continue;
         }
         const double bareNews = NewsPerCall([&] { bare.Post(cache); }, 10);
@@ -746,9 +785,17 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         const double extNews = NewsPerCall([&] { ext.Call(); }, 10);
         const double gsoapNews = gsoapCall ? NewsPerCall(gsoapCall, 10) : 0;
         // Alternate them so that load on the machine falls on all alike.
+        const double newProxyNews = cache ? 0 : NewsPerCall([&] { ext.CallOnNewProxy(); }, 10);
         double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300, gsoapBest = 1e300;
+        double newProxyBest = 1e300;
         const int perRound = cache ? calls : calls / 4;
         for (int r = 0; r < rounds; ++r) {
+            if (!cache) {
+                newProxyBest = std::min(newProxyBest, Seconds([&] {
+                                            for (int i = 0; i < perRound; ++i)
+                                                ext.CallOnNewProxy();
+                                        }));
+            }
             if (gsoapCall) {
                 gsoapBest = std::min(gsoapBest, Seconds([&] {
                                          for (int i = 0; i < perRound; ++i)
@@ -780,6 +827,14 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
             Figure("through the gSOAP client, per call", gsoapCallTime * 1e6, "us");
             Figure("gSOAP client / bare POST", gsoapCallTime / bareCall, "x");
         }
+        if (!cache) {
+            Figure("soapclientext, a proxy per call (create, call, destroy)",
+                   newProxyBest / perRound * 1e6, "us");
+            Figure("  the same / bare POST", newProxyBest / perRound / bareCall, "x");
+            if (gsoapCall)
+                Figure("  the same / gSOAP client", newProxyBest / perRound / gsoapCallTime, "x");
+            Figure("  its heap allocations per call", newProxyNews, "");
+        }
         Figure("connections opened by 10 extension calls", extConnections, "");
         Figure("heap allocations per call: bare POST", bareNews, "");
         Figure("heap allocations per call: SOAP library alone", libraryNews, "");
@@ -788,20 +843,21 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
             Figure("heap allocations per call: gSOAP client", gsoapNews, "");
         if (cache) {
             Target("extension / bare POST", extCall / bareCall, "x", true, 1.5);
-            Target("SOAP library alone / bare POST", libraryCallTime / bareCall, "x", true, 1.25);
-            Target("extension's heap allocations / bare POST's", extNews / bareNews, "x", true, 2);
-            if (gsoapCall) {
-                Target("extension / gSOAP client", extCall / gsoapCallTime, "x", true, 1.0);
-                Figure("SOAP library alone / gSOAP client", libraryCallTime / gsoapCallTime, "x");
-            } else {
-                std::printf("  extension / gSOAP client: no gSOAP client built  MISSED\n");
-                ++g_missed;
-            }
+            Target("SOAP library alone / bare POST", libraryCallTime / bareCall, "x", true, 1.2);
+            Target("extension's heap allocations / bare POST's", extNews / bareNews, "x", true,
+                   1.5);
         } else {
-            Target("extension / bare POST", extCall / bareCall, "x", true, 1.35);
+            Target("extension / bare POST", extCall / bareCall, "x", true, 1.1);
             Figure("SOAP library alone / bare POST", libraryCallTime / bareCall, "x");
-            if (gsoapCall)
-                Figure("extension / gSOAP client", extCall / gsoapCallTime, "x");
+            Figure("extension's heap allocations / bare POST's", extNews / bareNews, "x");
+        }
+        if (gsoapCall) {
+            Target("extension / gSOAP client", extCall / gsoapCallTime, "x", true,
+                   cache ? 0.8 : 1.0);
+            Figure("SOAP library alone / gSOAP client", libraryCallTime / gsoapCallTime, "x");
+        } else {
+            std::printf("  extension / gSOAP client: no gSOAP client built  MISSED\n");
+            ++g_missed;
         }
         Figure("extension's cost beyond the bare POST / bare POST", (extCall - bareCall) / bareCall,
                "x");
@@ -938,6 +994,12 @@ int main(int argc, char** argv) {
         Figure("encode per item, script array to envelope, " + sa, encA, "ns");
         Figure("encode per item, script array to envelope, " + sb, encB, "ns");
         Target("encode linearity (per item, large / small)", encB / encA, "x", true, 1.5);
+        if (b.gsoapEncodeSeconds > 0) {
+            Figure("gSOAP client's encode per item, " + sb, perItem(b.gsoapEncodeSeconds, large),
+                   "ns");
+            Target("encode from script array / gSOAP's serialisation, " + sb,
+                   b.encodeSeconds / b.gsoapEncodeSeconds, "x", true, 1.0);
+        }
         Figure("decode per item, envelope to script array, " + sa, decA, "ns");
         Figure("decode per item, envelope to script array, " + sb, decB, "ns");
         Target("decode linearity (per item, large / small)", decB / decA, "x", true, 1.5);
@@ -954,7 +1016,7 @@ int main(int argc, char** argv) {
             Figure("gSOAP client's decode per item, " + sb, perItem(b.gsoapDecodeSeconds, large),
                    "ns");
             Target("decode to script array / gSOAP's decode, " + sb,
-                   b.decodeSeconds / b.gsoapDecodeSeconds, "x", true, 2);
+                   b.decodeSeconds / b.gsoapDecodeSeconds, "x", true, 1.0);
         }
     }
     std::printf(g_missed ? "%d target(s) missed\n" : "all targets met\n", g_missed);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,28 @@ public:
 
 private:
     ::soap* soap_;
+};
+
+// Serialises the request of an array of ints, strings or structures (the same values as the
+// benchmark's script arrays) into memory, as its client would before sending it: the envelope
+// whole, from the values made beforehand.
+class GsoapEncoder {
+public:
+    enum class Kind { Ints, Strings, Items };
+    GsoapEncoder(Kind kind, std::size_t items);
+    ~GsoapEncoder();
+    GsoapEncoder(const GsoapEncoder&) = delete;
+    GsoapEncoder& operator=(const GsoapEncoder&) = delete;
+
+    // The envelope; empty on failure.
+    const std::string& Encode();
+
+private:
+    struct Values;
+    Kind kind_;
+    ::soap* soap_;
+    std::unique_ptr<Values> values_;
+    std::string out_;
 };
 
 } // namespace kf::bench

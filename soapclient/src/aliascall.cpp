@@ -181,6 +181,11 @@ void BuildRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallF
 bool BuildSimpleRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt::CallFrame* frame,
                         const AliasSignature& signature, easysoap::SimpleMethod& method) {
     method.count = 0;
+    // Parameters mostly share their type: within one call the proxy's variables cannot change,
+    // so the row found for the one before serves a parameter of the same declared and script
+    // type.
+    std::optional<RowMatch> last;
+    std::u16string_view lastType;
     for (std::size_t i = 0; i < signature.entries.size(); ++i) {
         const AliasEntry& entry = signature.entries[i];
         const ValueSlot slot = ArgumentSlot(frame, static_cast<std::int32_t>(i));
@@ -195,13 +200,19 @@ bool BuildSimpleRequest(rt::RuntimeContext* runtime, rt::ObjectHandle proxy, rt:
         // What EncodeValue and EncodeScalar do for a single simple value, with the same
         // failures in the same order.
         try {
-            const RowMatch match = LookupRow(runtime, proxy, entry.type, slot.type);
+            if (!last || lastType != entry.type || last->row->type != slot.type) {
+                last = LookupRow(runtime, proxy, entry.type, slot.type);
+                lastType = entry.type;
+            }
+            const RowMatch& match = *last;
             p.null = slot.isNull;
             if (p.null)
                 continue;
             p.text = match.row->toText(runtime, slot);
-            AssignUtf8(p.typeName, match.row->localName);
-            AssignUtf8(p.typeNs, match.ns);
+            // A derived simple type goes out as declared, as EncodeScalar sends it.
+            const bool derived = !match.declaredLocal.empty();
+            AssignUtf8(p.typeName, derived ? match.declaredLocal : match.row->localName);
+            AssignUtf8(p.typeNs, derived ? match.declaredNs : match.ns);
         } catch (const NonXmlCharacter& e) {
             throw easysoap::SOAPException("Parameter '" + entry.nameUtf8 + "' " + e.what());
         }

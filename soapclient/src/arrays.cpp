@@ -235,6 +235,7 @@ void EncodeSoapArray(MarshalContext& c, const RowMatch& match) {
     // large array would otherwise make an element per item only to write it and free it.
     SOAPParameter items;
     const SOAPParameter like(name);
+    std::string text;
     for (std::uint32_t i = 1; i <= count; ++i) {
         const ValueSlot item = CopyArrayItem(c.runtime, c.slot.data.handle,
                                              static_cast<std::int32_t>(i), match.row->type);
@@ -242,7 +243,7 @@ void EncodeSoapArray(MarshalContext& c, const RowMatch& match) {
             items.AddParameter(name).SetNull(true);
             continue;
         }
-        const std::string text = match.row->toText(c.runtime, item);
+        RowTextInto(*match.row, c.runtime, item, text);
         if (items.TakesItem(like))
             items.AppendItemText(like, text);
         else

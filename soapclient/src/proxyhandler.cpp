@@ -1,5 +1,7 @@
 #include "kf/soap/proxyhandler.h"
 
+#include <utility>
+
 #include "kf/easysoap/soapdebugger.h"
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
@@ -25,7 +27,7 @@ rt::ModuleHandle SoapProxyHandler::LibraryHandle() {
     return LibraryModuleHandle();
 }
 
-int BindingStyleNumber(const std::optional<std::u16string>& text) {
+int BindingStyleNumber(std::optional<std::u16string_view> text) {
     if (text == u"document")
         return 1;
     if (text == u"rpc")
@@ -33,21 +35,32 @@ int BindingStyleNumber(const std::optional<std::u16string>& text) {
     return 0;
 }
 
-void SoapProxyHandler::OpenConnection(rt::RuntimeContext* context, rt::ObjectHandle proxy) {
-    std::u16string endpoint = portName_;
-    const bool fromPortName = !endpoint.empty();
+void SoapProxyHandler::Connect(rt::RuntimeContext* context, rt::ObjectHandle proxy) {
+    // A kept connection goes on with what it was opened for.
+    if (soap_ && settings_.connectionCache)
+        return;
+    const bool fromPortName = !portName_.empty();
+    std::u16string_view endpoint = portName_;
     if (!fromPortName) {
-        const auto variable = StringField(context, proxy, u"endpoint");
+        const auto variable = StringFieldView(context, proxy, u"endpoint");
         if (!variable || variable->empty()) {
             throw easysoap::SOAPException("The proxy has no endpoint: set its endpoint variable or "
                                           "give a port name to createinstance");
         }
         endpoint = *variable;
     }
-    endpoint = EndpointWithCredentials(endpoint, fromPortName, settings_.user, settings_.password);
+    const int style = BindingStyleNumber(StringFieldView(context, proxy, u"BindingStyle"));
+    // A connection per call: the proxy stays while the script leaves its variables alone.
+    if (soap_ && style == openedStyle_ && endpoint == openedEndpoint_)
+        return;
+    if (soap_)
+        easysoap::DeleteSOAPProxy(std::exchange(soap_, nullptr));
+    openedEndpoint_ = endpoint;
+    openedStyle_ = style;
+    const std::u16string withCredentials =
+        EndpointWithCredentials(openedEndpoint_, fromPortName, settings_.user, settings_.password);
     const std::u16string proxyUrl = ProxyServerUrl(settings_.proxy);
-    const int style = BindingStyleNumber(StringField(context, proxy, u"BindingStyle"));
-    const std::string endpointUtf8 = ToUtf8(endpoint);
+    const std::string endpointUtf8 = ToUtf8(withCredentials);
     soap_ = proxyUrl.empty()
                 ? easysoap::InitSOAPProxy(endpointUtf8.c_str(), settings_.timeout, style)
                 : easysoap::InitSOAPProxyEx(endpointUtf8.c_str(), ToUtf8(proxyUrl).c_str(),
@@ -55,37 +68,31 @@ void SoapProxyHandler::OpenConnection(rt::RuntimeContext* context, rt::ObjectHan
     if (!soap_)
         throw easysoap::SOAPMemoryException();
     soap_->SetMaxResponseSize(settings_.maxResponseSize);
+    soap_->SetKeepConnection(settings_.connectionCache);
 }
 
-SoapProxyHandler::CallShape& SoapProxyHandler::ShapeOf(std::u16string_view alias) {
+SoapProxyHandler::Call& SoapProxyHandler::CallOf(std::u16string_view alias) {
     // Calls mostly repeat the last function.
-    if (lastShape_ < shapes_.size() && shapes_[lastShape_].alias == alias)
-        return shapes_[lastShape_];
-    for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        if (shapes_[i].alias == alias) {
-            lastShape_ = i;
-            return shapes_[i];
+    if (lastCall_ < calls_.size() && calls_[lastCall_].alias == alias)
+        return calls_[lastCall_];
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        if (calls_[i].alias == alias) {
+            lastCall_ = i;
+            return calls_[i];
         }
     }
-    const AliasParts parts = SplitAlias(alias);
-    CallShape shape;
-    shape.alias = alias;
-    shape.method = ToUtf8(parts.method);
-    shape.ns = ToUtf8(parts.ns);
-    shape.hasAction = parts.action.has_value();
-    if (parts.action)
-        shape.action = ToUtf8(*parts.action);
-    shape.elementName = ToUtf8(parts.elementName);
-    shape.elementNs = ToUtf8(parts.elementNs);
-    shape.signature = ReadSignature(parts.parameters);
+    Call call;
+    call.shape = ShapeOfAlias(alias);
+    call.alias = alias;
+    const CallShape& shape = *call.shape;
     // As the SOAPMethod of the tree path names them.
-    shape.simple.name.Set(shape.method, shape.ns);
-    shape.simple.soapElementName.Set(shape.elementName, shape.elementNs);
+    call.simple.name.Set(shape.method, shape.ns);
+    call.simple.soapElementName.Set(shape.elementName, shape.elementNs);
     if (shape.hasAction)
-        shape.simple.action = shape.action;
-    shapes_.push_back(std::move(shape));
-    lastShape_ = shapes_.size() - 1;
-    return shapes_.back();
+        call.simple.action = shape.action;
+    calls_.push_back(std::move(call));
+    lastCall_ = calls_.size() - 1;
+    return calls_.back();
 }
 
 void SoapProxyHandler::ReleaseConnection() {
@@ -93,9 +100,9 @@ void SoapProxyHandler::ReleaseConnection() {
         easysoap::SOAPDebugger::Write(1, "Connection Cached\n");
         return;
     }
+    // The call's connection closed with its answer; what the call left goes now.
     if (soap_)
-        easysoap::DeleteSOAPProxy(soap_);
-    soap_ = nullptr;
+        soap_->ReleaseCallMemory();
     easysoap::SOAPDebugger::Write(1, "Connection Disconnected\n");
 }
 
@@ -106,15 +113,15 @@ std::int32_t SoapProxyHandler::CallRemote(rt::RuntimeContext* context, rt::Objec
     bool failed = false;
     try {
         easysoap::XMLComposer::SetAddWhiteSpace(true);
-        if (!soap_)
-            OpenConnection(context, proxy);
-        CallShape& shape = ShapeOf(alias ? alias : u"");
+        Connect(context, proxy);
+        Call& call = CallOf(alias ? alias : u"");
+        const CallShape& shape = *call.shape;
         const easysoap::SOAPResponse* response = nullptr;
         // Most calls send simple values only: their envelope is written straight into the
         // connection's request buffer. Structures and arrays are built as a tree first.
-        if (BuildSimpleRequest(context, proxy, frame, shape.signature, shape.simple)) {
+        if (BuildSimpleRequest(context, proxy, frame, shape.signature, call.simple)) {
             insideExecute = true;
-            response = &soap_->Execute(shape.simple);
+            response = &soap_->Execute(call.simple);
         } else {
             easysoap::SOAPMethod method(shape.method.c_str(), shape.ns.c_str(),
                                         shape.hasAction ? shape.action.c_str() : nullptr, false);

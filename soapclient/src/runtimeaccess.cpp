@@ -37,11 +37,16 @@ std::optional<std::u16string> StringField(rt::RuntimeContext* context, rt::Objec
 
 std::optional<std::u16string_view>
 StringFieldView(rt::RuntimeContext* context, rt::ObjectHandle object, std::u16string_view name) {
+    const std::u16string key(name);
+    return StringFieldView(context, object, key.c_str());
+}
+
+std::optional<std::u16string_view> StringFieldView(rt::RuntimeContext* context,
+                                                   rt::ObjectHandle object, const char16_t* name) {
     const rt::ClassHandle cls = context->GetClass(object);
     if (cls == rt::kNoHandle)
         return std::nullopt;
-    const std::u16string key(name);
-    const rt::FieldId field = context->GetFieldId(cls, key.c_str());
+    const rt::FieldId field = context->GetFieldId(cls, name);
     if (field == rt::kNoField)
         return std::nullopt;
     bool isNull = false;

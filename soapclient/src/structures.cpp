@@ -87,6 +87,7 @@ public:
         ids_.clear();
         shapes_.clear();
         rows_.assign(d_.fields.size(), std::nullopt);
+        types_.assign(d_.fields.size(), XsiType{});
         for (const StructureField& f : d_.fields) {
             const rt::FieldId id = runtime->GetFieldId(cls, f.scriptName.c_str());
             if (id == rt::kNoField) {
@@ -116,10 +117,14 @@ public:
         const StructureField& f = d_.fields[i];
         if (f.form != ElementForm::Single || slot.isObject || slot.type == rt::ValueType::Any)
             return nullptr;
-        if (!rows_[i] || rows_[i]->row->type != slot.type)
+        if (!rows_[i] || rows_[i]->row->type != slot.type) {
             rows_[i] = LookupRow(c.runtime, c.proxy, f.type, slot.type);
+            types_[i] = XsiTypeOf(*rows_[i]);
+        }
         return &*rows_[i];
     }
+    // The xsi:type of the row Row last gave for the field.
+    const XsiType& Type(std::size_t i) const { return types_[i]; }
 
 private:
     const StructureDescriptor& d_;
@@ -130,6 +135,7 @@ private:
     std::u16string scratch_;
     std::vector<std::string> names_;
     std::vector<std::optional<RowMatch>> rows_;
+    std::vector<XsiType> types_;
 };
 
 void EncodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,
@@ -143,7 +149,7 @@ void EncodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
         child.SetName(ids.Name(i), element.GetName().ns);
         MarshalContext fc{child, c.runtime, c.proxy, f.type, slot, f.form, f.elementName};
         if (const RowMatch* row = ids.Row(fc, i, slot))
-            EncodeScalar(fc, *row);
+            EncodeScalar(fc, *row, ids.Type(i));
         else
             EncodeValue(fc);
     }

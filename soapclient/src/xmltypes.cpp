@@ -414,17 +414,39 @@ const XmlTypeRow* FindRowByName(rt::RuntimeContext* runtime, rt::ObjectHandle pr
     return nullptr;
 }
 
+void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const ValueSlot& slot,
+                 std::string& out) {
+    if (row.toText == &StringToText) {
+        const std::u16string_view text = StringView(runtime, slot.data.handle).value_or(u"");
+        RefuseNonXmlCharacters(text);
+        AssignUtf8(out, text);
+        return;
+    }
+    out = row.toText(runtime, slot);
+}
+
+XsiType XsiTypeOf(const RowMatch& match) {
+    const bool derived = !match.declaredLocal.empty();
+    return {ToUtf8(derived ? match.declaredLocal : match.row->localName),
+            ToUtf8(derived ? match.declaredNs : match.ns)};
+}
+
 void EncodeScalar(MarshalContext& c, const RowMatch& match) {
+    if (c.slot.isNull) {
+        c.element.SetNull(true);
+        return;
+    }
+    EncodeScalar(c, match, XsiTypeOf(match));
+}
+
+void EncodeScalar(MarshalContext& c, const RowMatch& match, const XsiType& type) {
     if (c.slot.isNull) {
         c.element.SetNull(true);
         return;
     }
     const std::string text = match.row->toText(c.runtime, c.slot);
     c.element.ClearValue();
-    const bool derived = !match.declaredLocal.empty();
-    c.element.AddAttribute(SOAPQName("type", easysoap::kXsiNs))
-        .Set(ToUtf8(derived ? match.declaredLocal : match.row->localName),
-             ToUtf8(derived ? match.declaredNs : match.ns));
+    c.element.AddAttribute(SOAPQName("type", easysoap::kXsiNs)).Set(type.name, type.ns);
     c.element.SetValue(text);
 }
 

@@ -202,6 +202,25 @@ TEST_F(Scripts, ProxyServerAndConnectionCache) {
     EXPECT_EQ(text.find("pp"), std::string::npos) << "no proxy password in the log";
 }
 
+TEST_F(Scripts, WithoutTheCacheEachCallReadsTheEndpointAndStyleAnew) {
+    LoopbackServer other;
+    server_.SetDefault({200, Answer("NoAction", "<r>a</r>")});
+    other.SetDefault({200, Answer("NoAction", "<r>b</r>")});
+    EXPECT_EQ(
+        Run("reconnect", server_.Url(), {{"@OTHER@", other.Url()}, {"@FIRST@", server_.Url()}}),
+        Expected("reconnect"));
+    const auto first = server_.Requests(), second = other.Requests();
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0].body.find(">second<"), std::string::npos) << second[0].body;
+    EXPECT_NE(first[1].body.find(">third<"), std::string::npos) << first[1].body;
+    EXPECT_NE(first[1].body.find("encodingStyle"), std::string::npos) << "rpc";
+    EXPECT_EQ(first[2].body.find("encodingStyle"), std::string::npos) << "document";
+    if (!soaptest::ClientPoolsConnectionsAcrossSessions()) {
+        EXPECT_EQ(server_.Connections(), 3);
+    }
+}
+
 TEST_F(Scripts, ArraysAndStructuresBothWays) {
     const std::string ok = "<r>ok</r>";
     server_.Enqueue({200, Answer("EchoList", ok + "<names><item>a</item><item>b</item></names>")});

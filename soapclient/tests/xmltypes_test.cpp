@@ -6,6 +6,8 @@
 
 #include "kf/easysoap/soapexception.h"
 #include "kf/easysoap/xmlcomposer.h"
+#include "kf/kfruntime/frame.h"
+#include "kf/soap/aliascall.h"
 #include "kf/soap/xmltypes.h"
 #include "marshalfixture.h"
 
@@ -307,6 +309,33 @@ TEST_F(XmlTypes, LookupByNamespaceGroupPrefixAndBase) {
     EXPECT_EQ(FindRowByName(&rt_, types_, u"tns:label")->localName, u"int");
     EXPECT_EQ(FindRowByName(&rt_, types_, u"xsd:double")->localName, u"double");
     EXPECT_EQ(FindRowByName(&rt_, types_, u"tns:point"), nullptr);
+}
+
+// A call of simple values writes its envelope without a parameter tree; it must send what the
+// tree would, the declared type of a derived value included.
+TEST_F(XmlTypes, BothRequestPathsSendTheSameEnvelope) {
+    rt::Runtime::Scope scope(rt_);
+    rt::Frame frame(rt_);
+    frame.AddValue(rt::TypeSpec::Scalar(ValueType::Long),
+                   rt::Value::Of(ValueType::Long, std::int32_t{42}), true);
+    frame.AddValue(rt::TypeSpec::Scalar(ValueType::Long),
+                   rt::Value::Of(ValueType::Long, std::int32_t{7}), true);
+    frame.AddValue(rt::TypeSpec::Scalar(ValueType::Long),
+                   rt::Value::Of(ValueType::Long, std::int32_t{9}), true);
+    const AliasSignature signature =
+        ReadSignature(u"([in] tns:code c, [in] xsd:int n, [in] tns:label l)");
+    easysoap::SimpleMethod simple;
+    simple.name.Set("M", "urn:m");
+    ASSERT_TRUE(BuildSimpleRequest(&rt_, types_, &frame, signature, simple));
+    easysoap::SOAPMethod tree("M", "urn:m");
+    BuildRequest(&rt_, types_, &frame, signature, tree);
+    std::string fromSimple, fromTree;
+    easysoap::XMLComposer::ComposeEnvelope(simple, easysoap::BindingStyle::Rpc, fromSimple);
+    easysoap::XMLComposer::ComposeEnvelope(tree, easysoap::BindingStyle::Rpc, fromTree);
+    EXPECT_EQ(fromSimple, fromTree);
+    EXPECT_NE(fromSimple.find("<c xsi:type=\"ns2:code\">42</c>"), std::string::npos) << fromSimple;
+    EXPECT_NE(fromSimple.find("<n xsi:type=\"xsd:int\">7</n>"), std::string::npos) << fromSimple;
+    EXPECT_NE(fromSimple.find("<l xsi:type=\"ns2:label\">9</l>"), std::string::npos) << fromSimple;
 }
 
 } // namespace

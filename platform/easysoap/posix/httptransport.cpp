@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kf/easysoap/httptransport.h"
 #include "kf/easysoap/soapexception.h"
@@ -78,47 +80,92 @@ Settings SettingsOf(const HttpRequest& r) {
     return {r.user, r.password, r.proxyUrl, r.proxyUser, r.proxyPassword};
 }
 
+// An easy handle with what it was set up for. It outlives the proxy that used it when its
+// connection is closed: a proxy that makes one call per connection (or a script that makes a
+// proxy per call) then finds it ready, its options set, rather than making and setting up a
+// new one each time.
+struct CurlHandle {
+    CURL* curl = curl_easy_init();
+    char error[CURL_ERROR_SIZE] = "";
+    std::optional<Settings> settings; // of the last Configure
+    curl_slist* headers = nullptr;
+    std::optional<std::string> headersAction;
+    std::size_t lastBody = 0;
+    bool connectionOpen = false; // the last request may have left its connection open
+
+    CurlHandle() = default;
+    CurlHandle(const CurlHandle&) = delete;
+    CurlHandle& operator=(const CurlHandle&) = delete;
+    ~CurlHandle() {
+        if (curl)
+            curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+    }
+};
+
+// Handles whose proxies ended, without an open connection; guarded by g_curlMutex.
+constexpr std::size_t kIdleHandles = 8;
+std::vector<std::unique_ptr<CurlHandle>> g_idle;
+
+std::unique_ptr<CurlHandle> TakeHandle() {
+    {
+        std::lock_guard lock(g_curlMutex);
+        if (!g_idle.empty()) {
+            std::unique_ptr<CurlHandle> h = std::move(g_idle.back());
+            g_idle.pop_back();
+            return h;
+        }
+    }
+    EnsureCurlInitialized();
+    return std::make_unique<CurlHandle>();
+}
+
+void GiveBackHandle(std::unique_ptr<CurlHandle> h) {
+    // A handle that may hold an open connection is ended with it, as the proxy ends.
+    if (!h || !h->curl || h->connectionOpen)
+        return;
+    std::lock_guard lock(g_curlMutex);
+    if (g_curlUp && g_idle.size() < kIdleHandles)
+        g_idle.push_back(std::move(h));
+}
+
 class CurlTransport : public HttpTransport {
 public:
-    CurlTransport() {
-        EnsureCurlInitialized();
-        curl_ = curl_easy_init();
-    }
-    ~CurlTransport() override {
-        if (curl_)
-            curl_easy_cleanup(curl_);
-        curl_slist_free_all(headers_);
-    }
+    CurlTransport() : h_(TakeHandle()) {}
+    ~CurlTransport() override { GiveBackHandle(std::move(h_)); }
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
 
     HttpResponse Post(const HttpRequest& request) override {
-        if (!curl_)
+        if (!h_->curl)
             throw SOAPMemoryException();
-        CURL* c = curl_;
+        CurlHandle& h = *h_;
+        CURL* c = h.curl;
         // Calls through one proxy send alike requests: the handle keeps what does not change
         // (its open connection too), and only the request's own options are set again.
         Settings settings = SettingsOf(request);
-        if (!settings_ || *settings_ != settings) {
+        if (!h.settings || *h.settings != settings) {
             Configure(request);
-            settings_ = std::move(settings);
+            h.settings = std::move(settings);
         }
-        if (!headers_ || headersAction_ != request.soapAction) {
-            curl_slist_free_all(headers_);
-            headers_ = nullptr;
-            headers_ = curl_slist_append(headers_, "Content-Type: text/xml; charset=utf-8");
-            headers_ = curl_slist_append(headers_, "Expect:");
+        if (!h.headers || h.headersAction != request.soapAction) {
+            curl_slist_free_all(h.headers);
+            h.headers = nullptr;
+            h.headers = curl_slist_append(h.headers, "Content-Type: text/xml; charset=utf-8");
+            h.headers = curl_slist_append(h.headers, "Expect:");
             if (request.soapAction) {
                 const std::string action = "SOAPAction: \"" + *request.soapAction + "\"";
-                headers_ = curl_slist_append(headers_, action.c_str());
+                h.headers = curl_slist_append(h.headers, action.c_str());
             }
-            headersAction_ = request.soapAction;
-            if (!headers_)
+            h.headersAction = request.soapAction;
+            if (!h.headers)
                 throw SOAPMemoryException();
         }
         HttpResponse response;
         // Answers of one proxy are alike in size: room for the last one's saves the string's
         // growing step by step (bounded, so one huge answer is not reserved again and again).
-        response.body.reserve(std::min<std::size_t>(lastBody_, kReserveLimit));
-        error_[0] = '\0';
+        response.body.reserve(std::min<std::size_t>(h.lastBody, kReserveLimit));
+        h.error[0] = '\0';
         curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -135,31 +182,30 @@ public:
                          static_cast<curl_off_t>(request.maxResponseBytes));
         Sink sink{&response.body, request.maxResponseBytes};
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, h.headers);
+        // Closing adds nothing to the request: the connection just ends after the answer.
+        curl_easy_setopt(c, CURLOPT_FORBID_REUSE, request.keepConnection ? 0L : 1L);
+        h.connectionOpen = request.keepConnection;
         const CURLcode rc = curl_easy_perform(c);
         if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && sink.exceeded))
             throw SOAPSocketException(TooLarge(request));
         if (rc == CURLE_ABORTED_BY_CALLBACK && watch.stalled)
             throw SOAPSocketException(TimedOut(request));
         if (rc != CURLE_OK)
-            Fail(rc, error_, request);
+            Fail(rc, h.error, request);
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
-        lastBody_ = response.body.size();
-        const char* type = nullptr;
-        if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
-            response.contentType = type;
-        }
+        h.lastBody = response.body.size();
         return response;
     }
 
 private:
     // Everything but the request's own options; keeps the open connection.
     void Configure(const HttpRequest& request) {
-        CURL* c = curl_;
+        CURL* c = h_->curl;
         curl_easy_reset(c);
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, h_->error);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -184,7 +230,6 @@ private:
         }
     }
 
-private:
     // The classified failures carry fixed texts, the same on every platform; others add
     // libcurl's own description.
     [[noreturn]] static void Fail(CURLcode rc, const char* detail, const HttpRequest& request) {
@@ -212,13 +257,8 @@ private:
                                   (detail && *detail ? detail : curl_easy_strerror(rc)) + ")");
     }
 
-    CURL* curl_ = nullptr;
-    char error_[CURL_ERROR_SIZE] = "";
-    std::optional<Settings> settings_;
-    curl_slist* headers_ = nullptr;
-    std::optional<std::string> headersAction_;
     static constexpr std::size_t kReserveLimit = 1 << 20;
-    std::size_t lastBody_ = 0;
+    std::unique_ptr<CurlHandle> h_;
 };
 
 } // namespace
@@ -228,7 +268,10 @@ std::unique_ptr<HttpTransport> CreateHttpTransport() {
 }
 
 void ShutdownHttpTransport() {
+    std::vector<std::unique_ptr<CurlHandle>> idle;
     std::lock_guard lock(g_curlMutex);
+    idle.swap(g_idle);
+    idle.clear(); // before the library's own clean-up
     if (g_curlUp)
         curl_global_cleanup();
     g_curlUp = false;

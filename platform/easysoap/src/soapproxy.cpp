@@ -152,6 +152,7 @@ const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
     // the call.
     request.stallSeconds = timeout_ > 0 ? 0 : stall_;
     request.maxResponseBytes = maxResponseBytes_;
+    request.keepConnection = keepConnection_;
     request.body = std::move(body_);
     // The buffer comes back to the proxy however the call ends.
     struct GiveBack {
@@ -209,6 +210,14 @@ const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
     CheckDeadline();
     response_ = ParseResponse(answer.body, deadline);
     return response_;
+}
+
+void SOAPProxy::ReleaseCallMemory() {
+    response_ = SOAPResponse();
+    // Small requests keep their buffer: the next call writes into it without growing it.
+    constexpr std::size_t kKeptRequestBuffer = 64 * 1024;
+    if (body_.capacity() > kKeptRequestBuffer)
+        std::string().swap(body_);
 }
 
 void SOAPProxy::CheckDeadline() const {

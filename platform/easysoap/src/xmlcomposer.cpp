@@ -1,6 +1,8 @@
 #include "kf/easysoap/xmlcomposer.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,36 +13,50 @@ namespace {
 bool g_addWhiteSpace = false;
 
 // Prefixes of one envelope: the four standard ones, then ns1, ns2, ... in order of first use.
-// An envelope names a handful of namespaces, so a list searched from the front beats a map;
-// the texts point into the method's tree, which outlives the writer.
+// An envelope names a handful of namespaces, so a list searched from the front beats a map; the
+// first few are held in place (a call's envelope is written without allocating for them), the
+// rest in a vector. The texts point into the method's tree, which outlives the writer.
 class Namespaces {
 public:
+    using Entry = std::pair<std::string_view, std::string>;
     Namespaces() {
-        // Room for a few more than the standard ones, so that an envelope's list grows once.
-        order_.reserve(8);
-        order_.emplace_back(kSoapEnvNs, "SOAP-ENV");
-        order_.emplace_back(kSoapEncNs, "SOAP-ENC");
-        order_.emplace_back(kXsiNs, "xsi");
-        order_.emplace_back(kXsdNs, "xsd");
+        Add(kSoapEnvNs, "SOAP-ENV");
+        Add(kSoapEncNs, "SOAP-ENC");
+        Add(kXsiNs, "xsi");
+        Add(kXsdNs, "xsd");
     }
     void Use(std::string_view ns) {
         if (ns.empty() || Find(ns))
             return;
-        order_.emplace_back(ns, "ns" + std::to_string(order_.size() - 3));
+        Add(ns, "ns" + std::to_string(count_ - 3));
     }
     const std::string& Prefix(std::string_view ns) const { return *Find(ns); }
-    const std::vector<std::pair<std::string_view, std::string>>& Order() const { return order_; }
+    template <class F> void ForEach(F&& f) const {
+        for (std::size_t i = 0; i < count_; ++i)
+            f(At(i));
+    }
 
 private:
+    static constexpr std::size_t kInPlace = 8;
+    void Add(std::string_view ns, std::string prefix) {
+        if (count_ < kInPlace)
+            first_[count_] = Entry(ns, std::move(prefix));
+        else
+            more_.emplace_back(ns, std::move(prefix));
+        ++count_;
+    }
+    const Entry& At(std::size_t i) const { return i < kInPlace ? first_[i] : more_[i - kInPlace]; }
     const std::string* Find(std::string_view ns) const {
-        for (const auto& [uri, prefix] : order_) {
-            if (uri == ns)
-                return &prefix;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (At(i).first == ns)
+                return &At(i).second;
         }
         return nullptr;
     }
 
-    std::vector<std::pair<std::string_view, std::string>> order_;
+    std::array<Entry, kInPlace> first_;
+    std::vector<Entry> more_;
+    std::size_t count_ = 0;
 };
 
 // Characters that are written as references (some only in attribute values).
@@ -100,13 +116,13 @@ void WriteHead(std::string& out, const Namespaces& ns, bool document) {
     out.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     Break(out, 0);
     out += "<SOAP-ENV:Envelope";
-    for (const auto& [uri, prefix] : ns.Order()) {
+    ns.ForEach([&](const Namespaces::Entry& e) {
         out += " xmlns:";
-        out += prefix;
+        out += e.second;
         out += "=\"";
-        EscapeText(out, uri, true);
+        EscapeText(out, e.first, true);
         out += '"';
-    }
+    });
     if (!document) {
         out += " SOAP-ENV:encodingStyle=\"";
         out += kSoapEncNs;

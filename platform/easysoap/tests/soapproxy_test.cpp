@@ -97,6 +97,43 @@ TEST(SoapProxy, CredentialsBecomeBasicAuthenticationAndStayOutOfTheLog) {
     EXPECT_EQ(text.str().find("dXNlcjpzM2NyZXQ"), std::string::npos);
 }
 
+// A connection per call: each request on a new connection, nothing added to it, and a proxy
+// made after one with credentials ended (its HTTP set-up may serve again) sends none of them.
+TEST(SoapProxy, WithoutKeepingEveryCallHasItsOwnConnection) {
+    LoopbackServer server;
+    server.SetDefault({200, kAnswer});
+    {
+        const std::string endpoint = "http://user:s3cret@" + server.HostPort() + "/soap";
+        std::unique_ptr<SOAPProxy> proxy(InitSOAPProxy(endpoint.c_str(), 5, 2));
+        proxy->SetKeepConnection(false);
+        proxy->Execute(Echo("urn:e#Echo"));
+        proxy->Execute(Echo("urn:e#Echo"));
+        proxy->ReleaseCallMemory();
+        EXPECT_EQ(proxy->Execute(Echo()).GetMethod().GetParameter("return").GetString(), "pong");
+    }
+    std::unique_ptr<SOAPProxy> plain(InitSOAPProxy(server.Url("/other").c_str(), 5, 2));
+    plain->SetKeepConnection(false);
+    plain->Execute(Echo());
+    // A request of a kept connection, for its headers.
+    std::unique_ptr<SOAPProxy> kept(InitSOAPProxy(server.Url("/other").c_str(), 5, 2));
+    kept->Execute(Echo());
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    if (!soaptest::ClientPoolsConnectionsAcrossSessions()) {
+        EXPECT_EQ(server.Connections(), 5);
+    }
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.Header("connection"), requests[4].Header("connection"))
+            << "closing adds nothing to the request";
+        EXPECT_EQ(r.Header("content-type").value_or("-"), "text/xml; charset=utf-8");
+    }
+    EXPECT_EQ(requests[1].Header("soapaction").value_or("-"), "\"urn:e#Echo\"");
+    EXPECT_FALSE(requests[2].Header("soapaction"));
+    EXPECT_EQ(requests[2].Header("authorization").value_or("-"), "Basic dXNlcjpzM2NyZXQ=");
+    EXPECT_FALSE(requests[3].Header("authorization")) << "no credentials of an ended proxy";
+    EXPECT_EQ(requests[3].target, "/other");
+}
+
 TEST(SoapProxy, GoesThroughTheProxyServerWithItsCredentials) {
     LoopbackServer proxyServer;
     proxyServer.SetDefault({200, kAnswer});
@@ -158,7 +195,7 @@ TEST(SoapProxy, TheTimeOutBoundsReadingTheAnswer) {
             for (int i = 0; i < 1'000'000; ++i)
                 items += "<i a=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</i>";
             std::this_thread::sleep_until(arrival);
-            return {200, "text/xml", Envelope("<m:R xmlns:m=\"urn:e\">" + items + "</m:R>")};
+            return {200, Envelope("<m:R xmlns:m=\"urn:e\">" + items + "</m:R>")};
         }
         std::chrono::steady_clock::time_point arrival;
     };

@@ -54,6 +54,18 @@ private:
 class WinHttpTransport : public HttpTransport {
 public:
     HttpResponse Post(const HttpRequest& request) override {
+        // WinHTTP closes a session's connections with the session: a request that is not to
+        // keep its connection ends the session however it ends, and the next one opens anew.
+        struct CloseUnlessKept {
+            WinHttpTransport& t;
+            bool keep;
+            ~CloseUnlessKept() {
+                if (!keep) {
+                    t.connect_.Reset();
+                    t.session_.Reset();
+                }
+            }
+        } closing{*this, request.keepConnection};
         const std::optional<Url> url = ParseUrl(request.url);
         if (!url)
             throw SOAPSocketException("Invalid endpoint URL " + request.url);

@@ -22,5 +22,8 @@ std::optional<std::u16string> StringField(rt::RuntimeContext* context, rt::Objec
 // The same without a copy: the runtime's text, valid until the extension call returns.
 std::optional<std::u16string_view>
 StringFieldView(rt::RuntimeContext* context, rt::ObjectHandle object, std::u16string_view name);
+// The same for a name that is already NUL-terminated (a literal): no copy of the name is made.
+std::optional<std::u16string_view> StringFieldView(rt::RuntimeContext* context,
+                                                   rt::ObjectHandle object, const char16_t* name);
 
 } // namespace kf::soap

@@ -41,8 +41,21 @@ RowMatch LookupRow(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
 const XmlTypeRow* FindRowByName(rt::RuntimeContext* runtime, rt::ObjectHandle proxy,
                                 std::u16string_view typeName);
 
+// What the row's toText gives, into `out` (its room reused): the items of a large array are
+// converted one after the other into one buffer rather than each into a string of its own.
+void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const ValueSlot& slot,
+                 std::string& out);
+
 // Single values: a null slot becomes a nil element; a nil element a null slot.
 void EncodeScalar(MarshalContext& context, const RowMatch& match);
+// The xsi:type a value of the match is sent with, in UTF-8: the declared type of a derived
+// type, else the row's.
+struct XsiType {
+    std::string name, ns;
+};
+XsiType XsiTypeOf(const RowMatch& match);
+// EncodeScalar with the xsi:type worked out beforehand, for the many values of one field.
+void EncodeScalar(MarshalContext& context, const RowMatch& match, const XsiType& type);
 void DecodeScalar(MarshalContext& context, const XmlTypeRow& row);
 
 // The text of a non-nil element into an object's field of the row's type and the given shape:

@@ -22,11 +22,13 @@ struct HttpRequest {
     int stallSeconds = 0;
     // The largest answer body accepted, in bytes; 0: no limit.
     std::uint64_t maxResponseBytes = 0;
+    // false: the connection is closed once the answer is in, so that the next request opens
+    // a new one (the transport itself, with its options, may stay for it).
+    bool keepConnection = true;
 };
 
 struct HttpResponse {
     int status = 0;
-    std::string contentType;
     std::string body;
 };
 
@@ -38,6 +40,9 @@ public:
     virtual HttpResponse Post(const HttpRequest& request) = 0;
 };
 
+// A transport may come from the transports that proxies ended before (with their options
+// set, their connections closed): a connection per call need not set up the HTTP library's
+// handle each time.
 std::unique_ptr<HttpTransport> CreateHttpTransport();
 // Undoes the HTTP library's process-wide set-up, if any was done.
 void ShutdownHttpTransport();

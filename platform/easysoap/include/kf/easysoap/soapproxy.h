@@ -34,6 +34,12 @@ public:
     // A larger answer body ends the call with SOAPSocketException; 0: no limit.
     void SetMaxResponseSize(std::uint64_t bytes) { maxResponseBytes_ = bytes; }
     void SetStallSeconds(int seconds) { stall_ = seconds > 0 ? seconds : 0; }
+    // false: every call has a connection of its own, closed once its answer is in; the proxy
+    // with its HTTP set-up stays for the next call.
+    void SetKeepConnection(bool keep) { keepConnection_ = keep; }
+    // Frees the last response and a large request buffer, for a proxy that waits between
+    // calls without holding what the last one used.
+    void ReleaseCallMemory();
 
     // Sends the method and decodes the answer. A SOAP fault raises SOAPFaultException, a
     // transport failure or an HTTP error without a fault SOAPSocketException, a response
@@ -59,6 +65,7 @@ private:
     int stall_;
     std::uint64_t maxResponseBytes_ = kDefaultMaxResponseBytes;
     BindingStyle style_;
+    bool keepConnection_ = true;
     std::unique_ptr<HttpTransport> transport_;
     SOAPResponse response_;
     // What every call reuses: the endpoint and proxy URLs split on the first call, and the
