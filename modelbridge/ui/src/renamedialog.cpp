@@ -1,0 +1,20 @@
+#include "kf/model/ui/renamedialog.h"
+
+#include "kf/support/namerule.h"
+#include "trimmed.h"
+
+namespace kf::model::ui {
+
+void RenameDialog::Type(std::u16string_view text) {
+    name_ = text.substr(0, support::kMaxNameLength);
+}
+
+void RenameDialog::Help() {
+    host_.ShowHelp(kRenameHelpTopic);
+}
+
+void RenameDialog::Ok() {
+    result_ = detail::Trimmed(name_);
+}
+
+} // namespace kf::model::ui
