@@ -421,6 +421,7 @@ TEST_F(Editing, RenameKeepsTheRepeatingMembersInStep) {
          "f_fee/f_fee", "compute/compute returns \n"},
         {"same name", select + "f_fee", u"f_fee", false, "f_fee/f_fee",
          "compute/compute returns \n"},
+        {"empty name", select + "f_fee", u"", false, "f_fee/f_fee", "compute/compute returns \n"},
         {"package", select.substr(0, select.size() - 1), u"Stock & Co", true,
          "Stock & Co/Stock_&_Co", ""},
     };

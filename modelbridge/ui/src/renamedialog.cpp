@@ -1,12 +1,11 @@
 #include "kf/model/ui/renamedialog.h"
 
-#include "kf/support/namerule.h"
 #include "trimmed.h"
 
 namespace kf::model::ui {
 
 void RenameDialog::Type(std::u16string_view text) {
-    name_ = text.substr(0, support::kMaxNameLength);
+    name_ = text.substr(0, kRenameNameLimit);
 }
 
 void RenameDialog::Help() {

@@ -8,6 +8,7 @@
 #include "kf/model/ui/controls.h"
 #include "newmodelwindow.h"
 #include "propertydialogwindow.h"
+#include "renamewindow.h"
 #include "reversedialogwindow.h"
 #include "savefilechooser.h"
 #include "testcodegenwindow.h"

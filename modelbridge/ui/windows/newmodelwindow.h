@@ -1,13 +1,12 @@
-// The Windows dialogs over the NewModelDialog and RenameDialog models: the edits mirror the
-// model's fields, each leave (EN_KILLFOCUS) hands the typed text back and shows the fields
-// that followed, OK's refusals go to the message line.
+// The Windows dialog over a NewModelDialog model: the edits mirror the model's fields, each
+// leave (EN_KILLFOCUS) hands the typed text back and shows the fields that followed, OK's
+// refusals go to the message line.
 #pragma once
 
 #include <windows.h>
 
 #include "dialogwindow.h"
 #include "kf/model/ui/newmodeldialog.h"
-#include "kf/model/ui/renamedialog.h"
 #include "kf/model/ui/savefile.h"
 
 namespace kf::model::ui {
@@ -28,18 +27,6 @@ private:
 
     NewModelDialog& model_;
     SaveFileChooser& chooser_;
-};
-
-class RenameWindow final : public DialogWindow {
-public:
-    explicit RenameWindow(RenameDialog& model) : model_(model) {}
-
-private:
-    void OnInit() override;
-    void OnCommand(int control, int code) override;
-    void OnNotify(const NMHDR&) override {}
-
-    RenameDialog& model_;
 };
 
 } // namespace kf::model::ui

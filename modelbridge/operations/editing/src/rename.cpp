@@ -28,7 +28,9 @@ ObjectRef FindByName(const ObjectRef& cls, std::u16string_view collectionName,
 } // namespace
 
 bool Rename(const ObjectRef& object, std::u16string_view newName) {
-    if (!object)
+    // An empty name would leave the object without a code to generate or find it by, and its
+    // old name lost: the rename does nothing.
+    if (!object || newName.empty())
         return false;
     const std::u16string oldName = Get(object, u"Name").AsString();
     const std::u16string oldCode = Get(object, u"Code").AsString();

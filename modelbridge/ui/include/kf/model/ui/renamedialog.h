@@ -1,6 +1,7 @@
 // The Rename dialog without windows: one name, its old value to start with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace kf::model::ui {
 
 inline constexpr std::int32_t kRenameHelpTopic = 676;
+// The most characters the name field takes.
+inline constexpr std::size_t kRenameNameLimit = 40;
 
 class RenameDialog {
 public:

@@ -49,7 +49,7 @@ ObjectRef FirstSelected(const ObjectRef& application);
 
 // Gives the object the new name and the code derived from it; for a class, its appname
 // (application) or the operation named by its old code (function) follows. Nothing changes
-// when the new name is the old one exactly. Returns whether something changed.
+// when the new name is the old one exactly, or empty. Returns whether something changed.
 bool Rename(const ObjectRef& object, std::u16string_view newName);
 
 } // namespace kf::model::editing
