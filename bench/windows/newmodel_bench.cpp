@@ -1,0 +1,106 @@
+// newmodel_bench (Wine): how long the user waits for a new model, hosting the registered
+// plug-in through COM as kfhost does, with the tool's journal off: NewModel to the New Model
+// dialog ready for input; OK (the four names filled in) to the call's return, the model saved
+// and its package diagram opened. Medians of 20 after one warm-up with their targets, and the
+// private bytes 50 round trips ended with Cancel add after a warm-up. Exit code 1 on a miss, 2
+// when a run does not do its work. Run by scripts/bench with a display and its windows
+// unmanaged (see cmake/wine-run).
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "benchhost.h"
+#include "dialogtimer.h"
+#include "figures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 20;
+constexpr UINT kGiveUpMs = 60000;
+const std::u16string kModelClass = u"403775584";
+
+// The process's private bytes; where Wine reports none, its working set stands in.
+double PrivateMb() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof(counters));
+    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// The median of the runs after one warm-up; negative when a run failed.
+double Median(const std::function<double(int)>& run) {
+    std::vector<double> ms;
+    for (int i = 0; i <= kRuns; ++i) {
+        const double m = run(i);
+        if (m < 0)
+            return -1;
+        if (i > 0)
+            ms.push_back(m);
+    }
+    return kf::bench::Median(ms);
+}
+
+} // namespace
+
+int main() {
+    int status = 0;
+    {
+        kf::bench::BenchHost host("newmodel-bench", {});
+        std::string error;
+        if (!host.Start("journal off\nrefresh off\n", error)) {
+            std::fprintf(stderr, "newmodel_bench: %s\n", error.c_str());
+            return 2;
+        }
+        auto& plugin = host.Plugin();
+        kf::bench::DialogTimer timer(kGiveUpMs);
+        kf::bench::Targets targets;
+        std::printf("New Model under Wine, median of %d after one warm-up\n", kRuns);
+        auto newModel = [&] { plugin.Call(u"NewModel", {kModelClass}); };
+
+        const double ready = Median([&](int) {
+            const auto m = timer.Time(newModel, [](HWND) { return IDCANCEL; });
+            return m.dialog ? kf::bench::Milliseconds(m.ready - m.start) : -1.0;
+        });
+        const double built = Median([&](int run) {
+            const fs::path file = host.Folder() / ("model" + std::to_string(run) + ".oom");
+            const auto m = timer.Time(newModel, [&](HWND dialog) {
+                SetDlgItemTextW(dialog, 20008, L"order_app");
+                SetDlgItemTextW(dialog, 20001, L"orders");
+                SetDlgItemTextW(dialog, 20000, L"Order Entry");
+                SetDlgItemTextW(dialog, 20002, file.wstring().c_str());
+                return IDOK;
+            });
+            if (!m.dialog || !fs::exists(file))
+                return -1.0;
+            return kf::bench::Milliseconds(m.end - m.ready);
+        });
+        for (int i = 0; i < 5; ++i)
+            timer.Time(newModel, [](HWND) { return IDCANCEL; });
+        const double before = PrivateMb();
+        for (int i = 0; i < 50; ++i)
+            timer.Time(newModel, [](HWND) { return IDCANCEL; });
+        const double roundTripsMb = PrivateMb() - before;
+
+        if (ready < 0 || built < 0) {
+            std::fprintf(stderr, "newmodel_bench: a run did not do its work\n");
+            status = 2;
+        } else {
+            targets.Report("NewModel to the dialog ready", ready, 100);
+            targets.Report("OK to the package diagram opened", built, 300);
+            targets.ReportValue("private bytes 50 round trips ended with Cancel add", roundTripsMb,
+                                1, "MB");
+            status = targets.Misses() ? 1 : 0;
+        }
+        plugin.Terminate();
+    }
+    return status;
+}
