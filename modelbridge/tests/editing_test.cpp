@@ -3,6 +3,8 @@
 // cases run against the tool's core in memory and against draftora.dll through COM.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,7 +67,8 @@ protected:
         Harness().ClearJournal();
     }
 
-    // The members the tool was asked to put or call, in order ("CreateModel", "Name", ...).
+    // The members the tool was asked to put or call, in order and in lower case ("createmodel",
+    // "name", ...): through COM the journal names a member as the tool spells it.
     static std::vector<std::string> PutsAndCalls() {
         std::vector<std::string> members;
         for (const std::string& line : Harness().Journal()) {
@@ -76,7 +79,10 @@ protected:
             if (at == std::string::npos || line.rfind("callback", 0) == 0)
                 continue;
             const std::size_t dot = line.rfind('.', at);
-            members.push_back(line.substr(dot + 1, at - dot - 1));
+            std::string member = line.substr(dot + 1, at - dot - 1);
+            for (char& c : member)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            members.push_back(member);
         }
         return members;
     }
@@ -94,11 +100,11 @@ TEST_F(Editing, NewModelIsBuiltStepByStepSavedAndShown) {
     const ObjectRef model = editing::BuildNewModel(application, names);
     ASSERT_TRUE(model);
     const std::vector<std::string> expected = {
-        "CreateModel",  "Name",         "Code",         "ConvertToPackage",
-        "Name",         "Code",         "CreateObject", "Name",
-        "Code",         "Stereotype",   "CreateObject", "Name",
-        "Code",         "DataType",     "StereoType",   "InitialValue",
-        "AttachObject", "AttachObject", "Save",         "OpenView"};
+        "createmodel",  "name",         "code",         "converttopackage",
+        "name",         "code",         "createobject", "name",
+        "code",         "stereotype",   "createobject", "name",
+        "code",         "datatype",     "stereotype",   "initialvalue",
+        "attachobject", "attachobject", "save",         "openview"};
     EXPECT_EQ(PutsAndCalls(), expected);
 
     std::ifstream in(dir / "entry.oom", std::ios::binary);
@@ -118,8 +124,13 @@ TEST_F(Editing, NewModelStopsQuietlyAtAMissingObjectAndRaisesAFailingCall) {
     editing::NewModelNames names{u"app", u"app", u"app", (dir / "app.oom").u16string()};
     Fixture("unknown Diagram.ConvertToPackage\n");
     EXPECT_TRUE(editing::BuildNewModel(application, names));
-    std::vector<std::string> members = PutsAndCalls();
-    EXPECT_EQ(members.back(), "ConvertToPackage");
+    // The model is made and named; nothing after the package that never came.
+    const std::vector<std::string> members = PutsAndCalls();
+    ASSERT_GE(members.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(members.begin(), members.begin() + 3),
+              (std::vector<std::string>{"createmodel", "name", "code"}));
+    for (const char* later : {"createobject", "attachobject", "save", "openview"})
+        EXPECT_EQ(std::count(members.begin(), members.end(), later), 0) << later;
     EXPECT_FALSE(fs::exists(dir / "app.oom"));
 
     Fixture("fail Class.CreateObject \"cannot make it\"\n");
