@@ -207,7 +207,15 @@ void Runner::Do(const Step& s, const std::string& file) {
     if (s.verb == "windows" || s.verb == "send" || s.verb == "post" || s.verb == "popup" ||
         s.verb == "loop" || s.verb == "screenshot") {
         HostSide::WindowResult result;
-        if (!side_ || !side_->WindowStep(s, result)) {
+        // A message sent to a window may open a dialog (a tool window's New Model): the
+        // dialog steps are played on it as on a call's, and one nobody expects is closed.
+        bool played = false;
+        if (side_)
+            Guarded([&] {
+                played = side_->WindowStep(s, result);
+                return 0;
+            });
+        if (!played) {
             transcript_.Add("window",
                             "no windows in this build: step at " + where + " (" + s.verb + ")");
             return;
