@@ -73,14 +73,19 @@ int main() {
         const double built = Median([&](int run) {
             const fs::path file = host.Folder() / ("model" + std::to_string(run) + ".oom");
             const auto m = timer.Time(newModel, [&](HWND dialog) {
+                // As a user types: the application name, left for the file name, which
+                // is typed over.
+                SetFocus(GetDlgItem(dialog, 20008));
                 SetDlgItemTextW(dialog, 20008, L"order_app");
-                SetDlgItemTextW(dialog, 20001, L"orders");
-                SetDlgItemTextW(dialog, 20000, L"Order Entry");
+                SetFocus(GetDlgItem(dialog, 20002));
                 SetDlgItemTextW(dialog, 20002, file.wstring().c_str());
                 return IDOK;
             });
-            if (!m.dialog || !fs::exists(file))
+            if (!m.dialog || !fs::exists(file)) {
+                std::fprintf(stderr, "run %d: %s\n", run,
+                             m.dialog ? "the model file is missing" : "no dialog");
                 return -1.0;
+            }
             return kf::bench::Milliseconds(m.end - m.ready);
         });
         for (int i = 0; i < 5; ++i)
@@ -91,7 +96,8 @@ int main() {
         const double roundTripsMb = PrivateMb() - before;
 
         if (ready < 0 || built < 0) {
-            std::fprintf(stderr, "newmodel_bench: a run did not do its work\n");
+            std::fprintf(stderr, "newmodel_bench: a run did not do its work (%s)\n",
+                         ready < 0 ? "no dialog became ready" : "OK saved no model");
             status = 2;
         } else {
             targets.Report("NewModel to the dialog ready", ready, 100);

@@ -36,9 +36,12 @@ void NewModelWindow::OnInit() {
 
 void NewModelWindow::OnCommand(int control, int code) {
     if (code == EN_KILLFOCUS) {
+        // Every edit's text as it stands: a text put into another field without a leave of
+        // its own (pasted by a tool, set by a program) is not overwritten by the fields that
+        // follow.
         for (const int field : kFields)
             if (field == control) {
-                model_.Type(field, WindowText(Control(field)));
+                ReadFields();
                 model_.Leave(field);
                 ShowFields();
             }
