@@ -27,6 +27,7 @@
 #include "kf/model/ui/controls.h"
 #include "kf/model/ui/newmodeldialog.h"
 #include "kf/pluginhost/memoryhost.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ using kf::automation::Value;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 20;
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
 
 // The median of kRuns runs after one warm-up run.
 double MedianMs(const std::function<void()>& prepare, const std::function<bool()>& run) {
@@ -176,10 +169,11 @@ int main() {
     };
     for (int i = 0; i < 5; ++i)
         dialogs();
-    double before = ResidentMb();
+    double before = kf::bench::ProcessMemoryMb();
     for (int i = 0; i < 50; ++i)
         dialogs();
-    targets.ReportValue("memory 50 New Model round trips add", ResidentMb() - before, 1, "MB");
+    targets.ReportValue("memory 50 New Model round trips add",
+                        kf::bench::ProcessMemoryMb() - before, 1, "MB");
 
     auto round = [&] {
         const ObjectRef cls = NewClass(package, u"f_tax", u"function");
@@ -192,11 +186,11 @@ int main() {
     };
     for (int i = 0; i < 50; ++i)
         round();
-    before = ResidentMb();
+    before = kf::bench::ProcessMemoryMb();
     for (int i = 0; i < 1000; ++i)
         round();
     targets.ReportValue("memory 1,000 lookup, defaults and rename rounds add",
-                        ResidentMb() - before, 1, "MB");
+                        kf::bench::ProcessMemoryMb() - before, 1, "MB");
 
     tool.Application()->selection.clear();
     fs::remove_all(dir);

@@ -7,8 +7,6 @@
 // unmanaged (see cmake/wine-run).
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -18,6 +16,7 @@
 #include "benchhost.h"
 #include "dialogtimer.h"
 #include "figures.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -26,15 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 20;
 constexpr UINT kGiveUpMs = 60000;
 const std::u16string kModelClass = u"403775584";
-
-// The process's private bytes; where Wine reports none, its working set stands in.
-double PrivateMb() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof(counters));
-    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
 
 // The median of the runs after one warm-up; negative when a run failed.
 double Median(const std::function<double(int)>& run) {
@@ -90,10 +80,10 @@ int main() {
         });
         for (int i = 0; i < 5; ++i)
             timer.Time(newModel, [](HWND) { return IDCANCEL; });
-        const double before = PrivateMb();
+        const double before = kf::bench::ProcessMemoryMb();
         for (int i = 0; i < 50; ++i)
             timer.Time(newModel, [](HWND) { return IDCANCEL; });
-        const double roundTripsMb = PrivateMb() - before;
+        const double roundTripsMb = kf::bench::ProcessMemoryMb() - before;
 
         if (ready < 0 || built < 0) {
             std::fprintf(stderr, "newmodel_bench: a run did not do its work (%s)\n",
