@@ -23,6 +23,7 @@
 #include "kf/model/reverse/reverse.h"
 #include "kf/model/selection/descriptions.h"
 #include "kf/pluginhost/memoryhost.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ using kf::automation::Value;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-
-// Resident memory of the process in megabytes.
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
 
 double MedianMs(const std::function<void()>& prepare, const std::function<bool()>& run) {
     std::vector<double> ms;
@@ -91,14 +83,14 @@ int main() {
             tool.CloseModel(open);
         fs::remove(modelFile);
     };
-    const double residentBefore = ResidentMb();
+    const double residentBefore = kf::bench::ProcessMemoryMb();
     const double newModel = MedianMs(closeModel, [&] {
         return kf::model::reverse::RunReverse(host, tool.Application(), request) ==
                kf::automation::kOk;
     });
     targets.Report("OK to the new model saved (2,000 entries)", newModel, 1000);
-    targets.ReportValue("memory the 2,000-entry reverse adds", ResidentMb() - residentBefore, 64,
-                        "MB");
+    targets.ReportValue("memory the 2,000-entry reverse adds",
+                        kf::bench::ProcessMemoryMb() - residentBefore, 64, "MB");
 
     // Mode 4 of one library of 100 entries in the model just saved.
     request.mode = kf::model::reverse::kModeReplaceClasses;
@@ -125,10 +117,11 @@ int main() {
     targets.Report("a saved object synchronised", MedianMs([] {}, synchronise), 20);
     for (int i = 0; i < 20; ++i)
         synchronise();
-    const double warm = ResidentMb();
+    const double warm = kf::bench::ProcessMemoryMb();
     for (int i = 0; i < 200; ++i)
         synchronise();
-    targets.ReportValue("memory 200 synchronisations add", ResidentMb() - warm, 1, "MB");
+    targets.ReportValue("memory 200 synchronisations add", kf::bench::ProcessMemoryMb() - warm, 1,
+                        "MB");
 
     // An object's class found in its package's diagram.
     const double find =

@@ -9,8 +9,6 @@
 // work. Run by scripts/bench with a display and its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "dialogtimer.h"
 #include "figures.h"
 #include "kf/automation/automation.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -31,16 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 5;
 constexpr UINT kGiveUpMs = 60000;
 constexpr wchar_t kSettingsKey[] = L"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugins\\Draftora 10";
-
-// The process's private bytes; where Wine reports none (it fills the counter from swap use),
-// its working set stands in.
-double PrivateMb() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof(counters));
-    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.WorkingSetSize;
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
 
 void SetAutoSync(DWORD value) {
     RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"AutoSync", REG_DWORD, &value, sizeof(value));
@@ -92,7 +81,7 @@ int main() {
         kf::bench::Targets targets;
         std::printf("reverse engineering under Wine, 20 libraries of 100 entries, median of %d "
                     "after one warm-up (memory: %.1f MB at the start)\n",
-                    kRuns, PrivateMb());
+                    kRuns, kf::bench::ProcessMemoryMb());
         const std::u16string whole = u"kft://?path=" + Text(target);
 
         const double ready = Median([&] {
@@ -100,7 +89,7 @@ int main() {
                                       [](HWND) { return IDCANCEL; });
             return m.dialog ? kf::bench::Milliseconds(m.ready - m.start) : -1.0;
         });
-        const double before = PrivateMb();
+        const double before = kf::bench::ProcessMemoryMb();
         const double created = Median([&] {
             std::error_code ignored;
             fs::remove(model, ignored);
@@ -111,7 +100,7 @@ int main() {
                 return -1.0;
             return kf::bench::Milliseconds(m.end - m.ready);
         });
-        const double reverseMb = PrivateMb() - before;
+        const double reverseMb = kf::bench::ProcessMemoryMb() - before;
         const double mode4 = Median([&] {
             std::int32_t result = -1;
             const auto m = timer.Time(
@@ -136,10 +125,10 @@ int main() {
         const double notified = Median(notify);
         for (int i = 0; i < 20; ++i)
             notify();
-        const double warm = PrivateMb();
+        const double warm = kf::bench::ProcessMemoryMb();
         for (int i = 0; i < 200; ++i)
             notify();
-        const double notifyMb = PrivateMb() - warm;
+        const double notifyMb = kf::bench::ProcessMemoryMb() - warm;
         SetAutoSync(0);
 
         const std::u16string object = u"kfo://?path=" + Text(libraries[7]) + u"&target=" +

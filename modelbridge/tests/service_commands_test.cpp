@@ -15,8 +15,10 @@
 
 #include "fakehost.h"
 #include "kf/automation/names.h"
+#include "kf/automation/toolcontract.h"
 #include "kf/draftora/tool.h"
 #include "kf/model/commandmap.h"
+#include "kf/model/editing/editing.h"
 #include "kf/model/service.h"
 #include "kf/support/files.h"
 
@@ -734,6 +736,18 @@ public:
     ui::DialogEnd RunReverseDialog(ui::ReverseDialog& dialog, std::uint64_t) override {
         return reverse ? reverse(dialog) : ui::DialogEnd::Cancel;
     }
+    // The New Model and Rename dialogs: how often one was shown.
+    std::function<ui::DialogEnd(ui::NewModelDialog&)> newModel;
+    std::function<ui::DialogEnd(ui::RenameDialog&)> rename;
+    int shown = 0;
+    ui::DialogEnd RunNewModelDialog(ui::NewModelDialog& dialog, std::uint64_t) override {
+        ++shown;
+        return newModel ? newModel(dialog) : ui::DialogEnd::Cancel;
+    }
+    ui::DialogEnd RunRenameDialog(ui::RenameDialog& dialog, std::uint64_t) override {
+        ++shown;
+        return rename ? rename(dialog) : ui::DialogEnd::Cancel;
+    }
 };
 
 ui::DialogEnd ChooseTrueOnFirstRow(ui::PropertyDialog& dialog) {
@@ -868,6 +882,124 @@ TEST_F(ServiceCommandsTest, ReverseEngineerRunsTheDialogsChoices) {
                                                          second + u" in read-write mode."});
     std::filesystem::permissions(dir / "second.oom", std::filesystem::perms::owner_all);
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace kf::model
+
+namespace kf::model {
+namespace {
+
+class EditingCommandsTest : public ServiceCommandsTest {
+protected:
+    void SetUp() override {
+        service.SetDialogRunner(dialogs);
+        dir = std::filesystem::temp_directory_path() /
+              ("kf-editing-service-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    ScriptedDialogs dialogs;
+    std::filesystem::path dir;
+};
+
+TEST_F(EditingCommandsTest, NewModelFromTheDialogOrNotAtAll) {
+    Start();
+    const std::size_t models = tool.Application()->models.size();
+    // Another kind of model: success at once, no dialog.
+    EXPECT_EQ(service.NewModel(1), kOk);
+    EXPECT_EQ(dialogs.shown, 0);
+    // Cancelled: nothing is built.
+    EXPECT_EQ(service.NewModel(automation::kModelClass), kOk);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(tool.Application()->models.size(), models);
+
+    const std::u16string file = (dir / "entry.oom").u16string();
+    dialogs.newModel = [&](ui::NewModelDialog& dialog) {
+        dialog.Type(ui::kAppNameEdit, u"order_app");
+        dialog.Leave(ui::kAppNameEdit);
+        dialog.Type(ui::kModelNameEdit, u"Order Entry");
+        dialog.Leave(ui::kModelNameEdit);
+        dialog.Type(ui::kModelFileNameEdit, file);
+        dialog.Leave(ui::kModelFileNameEdit);
+        return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+    };
+    EXPECT_EQ(service.NewModel(automation::kModelClass), kOk);
+    const NodeRef model = tool.FindModel(file);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->Field(u"Code").AsString(), u"Order_Entry");
+    ASSERT_EQ(model->packages.size(), 1u);
+    EXPECT_EQ(tool.ActiveDiagram(), model->packages[0]->diagram);
+    EXPECT_TRUE(std::filesystem::exists(dir / "entry.oom"));
+    EXPECT_TRUE(host.messages.empty());
+
+    // A failing call ends the build with its text.
+    Fail("Class", u"CreateObject", u"The class cannot be made");
+    dialogs.newModel = [&](ui::NewModelDialog& dialog) {
+        dialog.Type(ui::kAppNameEdit, u"other");
+        dialog.Type(ui::kModelFileNameEdit, (dir / "other.oom").u16string());
+        return dialog.Ok() ? ui::DialogEnd::Ok : ui::DialogEnd::Cancel;
+    };
+    EXPECT_EQ(service.NewModel(automation::kModelClass), automation::kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The class cannot be made"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "other.oom"));
+}
+
+TEST_F(EditingCommandsTest, RenameTheSelectedObjectThroughTheDialog) {
+    Start();
+    const NodeRef model = AddModel(u"m.oom", {{u"Pack", u""}});
+    const NodeRef cls = AddSymbol(model->packages[0], u"app");
+    cls->SetField(u"Code", Value(u"app"));
+    cls->SetField(u"Stereotype", Value(u"application"));
+    editing::AddDefaultMembers(cls, u"application");
+
+    // Nothing selected: no dialog.
+    EXPECT_EQ(service.RenameSelected(), kOk);
+    EXPECT_EQ(dialogs.shown, 0);
+
+    tool.Application()->selection = {cls};
+    std::u16string offered;
+    dialogs.rename = [&](ui::RenameDialog& dialog) {
+        offered = dialog.Name();
+        dialog.Type(u" Order App ");
+        dialog.Ok();
+        return ui::DialogEnd::Ok;
+    };
+    EXPECT_EQ(service.RenameSelected(), kOk);
+    EXPECT_EQ(offered, u"app");
+    EXPECT_EQ(cls->Field(u"Name").AsString(), u"Order App");
+    EXPECT_EQ(cls->Field(u"Code").AsString(), u"Order_App");
+    EXPECT_EQ(cls->attributes.at(0)->Field(u"InitialValue").AsString(), u"\"Order_App\"");
+
+    // Cancelled: nothing changes.
+    dialogs.rename = nullptr;
+    EXPECT_EQ(service.RenameSelected(), kOk);
+    EXPECT_EQ(cls->Field(u"Name").AsString(), u"Order App");
+}
+
+TEST_F(EditingCommandsTest, KindToolsAndJumpsReachTheTool) {
+    Start();
+    const NodeRef model = AddModel(u"m.oom", {{u"Pack", u""}});
+    const NodeRef cls = AddSymbol(model->packages[0], u"w_main");
+    cls->SetField(u"Code", Value(u"w_main"));
+    tool.SetActiveDiagram(model->packages[0]->diagram);
+    bool found = true;
+    EXPECT_EQ(service.CheckSecondApplication(found), kOk);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(service.AddClassDefaults(u"window"), kOk);
+    EXPECT_EQ(cls->attributes.size(), 11u);
+
+    // The selected class is in a model without target: 40402 for both jumps, with reports.
+    tool.Application()->selection = {cls};
+    cls->SetField(u"Stereotype", Value(u"window"));
+    model->packages[0]->SetExt(u"LibraryPath", u"C:\\w\\pack.kfl");
+    EXPECT_EQ(service.OpenSelectedPainter(false), kOk);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(service.OpenSelectedPainter(true), kOk);
+    EXPECT_EQ(service.FindSelectedInWorkspace(), kOk);
+    EXPECT_EQ(host.messages.size(), 2u);
 }
 
 } // namespace

@@ -24,4 +24,13 @@ bool IsLegalName(std::u16string_view name) {
     return true;
 }
 
+std::u16string DeriveCode(std::u16string_view name) {
+    constexpr std::u16string_view kKept = u"#$%&,:;?[\\]^{}@";
+    std::u16string code(name);
+    for (char16_t& c : code)
+        if (!IsLetter(c) && !IsDigit(c) && kKept.find(c) == std::u16string_view::npos)
+            c = u'_';
+    return code;
+}
+
 } // namespace kf::support

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace kf::support {
 namespace {
@@ -64,6 +65,21 @@ TEST(NameRule, LetterAndDigitTablesAtTheirEdges) {
         EXPECT_TRUE(IsDigit(c)) << int(c);
     for (const char16_t c : {u'/', u':', u'a', u'\u00b2', u'\u2160'})
         EXPECT_FALSE(IsDigit(c)) << int(c);
+}
+
+TEST(NameRule, DerivedCode) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"Order Entry", u"Order_Entry"},
+        {u"a-b", u"a_b"}, // legal in a name, still no code character
+        {u"#$%&,:;?[\\]^{}@", u"#$%&,:;?[\\]^{}@"},
+        {u"a.b!c'd\"e(f)g*h+i/j<k=l>m|n~o`p_", u"a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_"},
+        {u"\u00e9t\u00e9 9", u"\u00e9t\u00e9_9"},
+        {u"x\u00d7\u20ac\u0301y", u"x___y"}, // signs and a combining mark are no letters
+        {u"\u0663\u540d", u"\u0663\u540d"},
+        {u"", u""},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(DeriveCode(name), code) << Narrow(name);
 }
 
 } // namespace

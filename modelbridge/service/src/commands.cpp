@@ -15,7 +15,6 @@ using automation::Call;
 using automation::Failed;
 using automation::kFail;
 using automation::kInvalidArg;
-using automation::kNotImpl;
 using automation::kOk;
 using automation::kUnexpected;
 using automation::Succeeded;
@@ -165,9 +164,6 @@ Status Service::FindInDiagram(std::u16string_view modelFile, std::u16string_view
             ShowMessage(kClassNotFoundText);
         return kOk;
     });
-}
-Status Service::NewModel(std::int32_t) {
-    return kNotImpl;
 }
 
 Status Service::ShowMessage(std::int32_t textId, std::int32_t style) {

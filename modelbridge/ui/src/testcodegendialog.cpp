@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "trimmed.h"
+
 namespace kf::model::ui {
 
 namespace {
@@ -10,13 +12,7 @@ namespace {
 constexpr std::array<std::u16string_view, 3> kSettings = {u"OrigSrcFolder", u"GenSrcFolder",
                                                           u"LogPath"};
 
-std::u16string Trimmed(std::u16string_view text) {
-    constexpr std::u16string_view kBlanks = u" \t\r\n";
-    const std::size_t begin = text.find_first_not_of(kBlanks);
-    if (begin == std::u16string_view::npos)
-        return {};
-    return std::u16string(text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1));
-}
+using detail::Trimmed;
 
 int IndexOf(std::int32_t control) {
     for (std::size_t i = 0; i < TestCodeGenDialog::kFields.size(); ++i)

@@ -6,7 +6,9 @@
 
 #include "generationdialogwindow.h"
 #include "kf/model/ui/controls.h"
+#include "newmodelwindow.h"
 #include "propertydialogwindow.h"
+#include "renamewindow.h"
 #include "reversedialogwindow.h"
 #include "savefilechooser.h"
 #include "testcodegenwindow.h"
@@ -53,6 +55,19 @@ DialogEnd WindowsDialogRunner::RunReverseDialog(ReverseDialog& dialog, std::uint
     ReverseDialogWindow window(dialog, instance_);
     return window.Run(instance_, kReverseDialog, OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
                                                                              : DialogEnd::Cancel;
+}
+
+DialogEnd WindowsDialogRunner::RunNewModelDialog(NewModelDialog& dialog, std::uint64_t owner) {
+    WindowsSaveFileChooser chooser;
+    NewModelWindow window(dialog, chooser);
+    return window.Run(instance_, kNewModelDialog, OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
+                                                                              : DialogEnd::Cancel;
+}
+
+DialogEnd WindowsDialogRunner::RunRenameDialog(RenameDialog& dialog, std::uint64_t owner) {
+    RenameWindow window(dialog);
+    return window.Run(instance_, kRenameDialog, OwnerWindow(owner)) == IDOK ? DialogEnd::Ok
+                                                                            : DialogEnd::Cancel;
 }
 
 } // namespace kf::model::ui

@@ -16,6 +16,8 @@ public:
     DialogEnd RunTestCodeGenDialog(TestCodeGenDialog& dialog, std::uint64_t owner) override;
     DialogEnd RunGenerationDialog(GenerationDialog& dialog, std::uint64_t owner) override;
     DialogEnd RunReverseDialog(ReverseDialog& dialog, std::uint64_t owner) override;
+    DialogEnd RunNewModelDialog(NewModelDialog& dialog, std::uint64_t owner) override;
+    DialogEnd RunRenameDialog(RenameDialog& dialog, std::uint64_t owner) override;
 
 private:
     HINSTANCE instance_;

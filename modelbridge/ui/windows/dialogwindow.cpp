@@ -2,6 +2,19 @@
 
 namespace kf::model::ui {
 
+std::u16string WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    const int read = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
+    return text;
+}
+
+void SetText(HWND window, std::u16string_view text) {
+    const std::u16string terminated(text);
+    SetWindowTextW(window, reinterpret_cast<const wchar_t*>(terminated.c_str()));
+}
+
 INT_PTR DialogWindow::Run(HINSTANCE instance, int resource, HWND owner) {
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(resource), owner, &DialogWindow::Procedure,
                            reinterpret_cast<LPARAM>(this));

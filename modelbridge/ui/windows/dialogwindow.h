@@ -8,9 +8,15 @@
 
 #include <windows.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kf::model::ui {
+
+// A window's text, and the text set.
+std::u16string WindowText(HWND window);
+void SetText(HWND window, std::u16string_view text);
 
 class DialogWindow {
 public:

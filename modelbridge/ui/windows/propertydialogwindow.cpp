@@ -14,14 +14,6 @@ const wchar_t* Wide(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-std::u16string TextOf(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-    const int read = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
-    return text;
-}
-
 void AddColumn(HWND list, int index, const wchar_t* caption, int width) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -152,7 +144,7 @@ void PropertyDialogWindow::OnNotify(const NMHDR& header) {
 void PropertyDialogWindow::TakeEditText() {
     HWND edit = Control(kValueEdit);
     if (edit && IsWindowVisible(edit))
-        model_.List().Type(TextOf(edit));
+        model_.List().Type(WindowText(edit));
 }
 
 void PropertyDialogWindow::ShowRow(int row) {

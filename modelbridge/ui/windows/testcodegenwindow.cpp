@@ -4,18 +4,6 @@
 
 namespace kf::model::ui {
 
-namespace {
-
-std::u16string TextOf(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-    const int read = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
-    return text;
-}
-
-} // namespace
-
 void TestCodeGenWindow::OnInit() {
     for (const std::int32_t field : TestCodeGenDialog::kFields)
         SetWindowTextW(Control(field),
@@ -27,7 +15,7 @@ void TestCodeGenWindow::OnCommand(int control, int code) {
         return;
     if (control == kOkButton) {
         for (const std::int32_t field : TestCodeGenDialog::kFields)
-            model_.Type(field, TextOf(Control(field)));
+            model_.Type(field, WindowText(Control(field)));
         if (model_.Ok()) {
             End(IDOK);
             return;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "kf/support/utf16.h"
 
@@ -105,6 +107,26 @@ void Runner::HostFixture(const std::vector<std::u16string>& words) {
         pluginhost::ApplyHostFixtureLine(host_.fixture, words);
 }
 
+// The platform's own read-only mark, which the plug-in's file-system seam reads: the write
+// permission bits, which the C runtime of Windows maps to the read-only attribute.
+void Runner::MarkFile(const Step& s, const std::string& where) {
+    const auto& a = s.args;
+    constexpr auto writeBits = std::filesystem::perms::owner_write |
+                               std::filesystem::perms::group_write |
+                               std::filesystem::perms::others_write;
+    const bool readOnly = a[0] == u"readonly";
+    std::error_code error;
+    std::filesystem::permissions(
+        std::filesystem::path(a[1]), readOnly ? writeBits : std::filesystem::perms::owner_write,
+        readOnly ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add,
+        error);
+    transcript_.Add("fixture", "file " + Utf8(a[0]) + " " + QuoteText(a[1]));
+    if (error) {
+        ++failures_;
+        transcript_.Add("fixture", "FAILED at " + where + ": " + error.message());
+    }
+}
+
 void Runner::Setting(const Step& s) {
     const auto& a = s.args;
     if (side_)
@@ -185,7 +207,15 @@ void Runner::Do(const Step& s, const std::string& file) {
     if (s.verb == "windows" || s.verb == "send" || s.verb == "post" || s.verb == "popup" ||
         s.verb == "loop" || s.verb == "screenshot") {
         HostSide::WindowResult result;
-        if (!side_ || !side_->WindowStep(s, result)) {
+        // A message sent to a window may open a dialog (a tool window's New Model): the
+        // dialog steps are played on it as on a call's, and one nobody expects is closed.
+        bool played = false;
+        if (side_)
+            Guarded([&] {
+                played = side_->WindowStep(s, result);
+                return 0;
+            });
+        if (!played) {
             transcript_.Add("window",
                             "no windows in this build: step at " + where + " (" + s.verb + ")");
             return;
@@ -266,6 +296,8 @@ void Runner::Do(const Step& s, const std::string& file) {
         for (const auto& w : a)
             text += (text.empty() ? "" : " ") + Utf8(w);
         transcript_.Add("fixture", "host " + text);
+    } else if (s.verb == "file") {
+        MarkFile(s, where);
     } else if (s.verb == "setting") {
         Setting(s);
         transcript_.Add("fixture", "setting " + Utf8(a[1]) + " = " + Utf8(a[2]));
@@ -300,7 +332,7 @@ int Runner::Run(const std::vector<Step>& steps, const std::string& file) {
     for (; first < steps.size(); ++first) {
         const auto& verb = steps[first].verb;
         if (verb != "fixture" && verb != "fixture-reset" && verb != "host" && verb != "setting" &&
-            verb != "custom-tool")
+            verb != "custom-tool" && verb != "file")
             break;
         Do(steps[first], file);
     }

@@ -30,6 +30,7 @@ const std::map<std::string, Form>& Forms() {
         {"fixture-reset", {0, 0, "fixture-reset"}},
         {"host", {1, 4, "host <host fixture line>"}},
         {"setting", {3, 3, "setting dword|string <name> <value>"}},
+        {"file", {2, 2, "file readonly|writable <path>"}},
         {"custom-tool", {1, 3, "custom-tool dword|string <name> <value> | custom-tool clear"}},
         {"dialog", {1, 8, "dialog <action> ..."}},
         {"expect", {1, 1, "expect <text>"}},
@@ -149,6 +150,8 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
             throw ScenarioError(file, number, "expected a number");
         if (s.verb == "state" && !IsNumber(s.args[1]))
             throw ScenarioError(file, number, "expected a command number");
+        if (s.verb == "file" && s.args[0] != u"readonly" && s.args[0] != u"writable")
+            throw ScenarioError(file, number, "expected: file readonly|writable <path>");
         if (s.verb == "setting" && s.args[0] != u"dword" && s.args[0] != u"string")
             throw ScenarioError(file, number, "expected: setting dword|string <name> <value>");
         if (s.verb == "setting" && s.args[0] == u"dword" && !IsNumber(s.args[2]))

@@ -9,6 +9,7 @@
 #include "kf/kfhost/runplatform.h"
 #include "kf/kfhost/scenario.h"
 #include "kf/registry/regfile.h"
+#include "kf/support/quoting.h"
 
 namespace kf::kfhost {
 namespace {
@@ -71,6 +72,8 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"close browser\n", "s:1: expected a number"},
         {"loop -5\n", "s:1: expected a number"},
         {"stop now\n", "s:1: expected: stop"},
+        {"file locked m.oom\n", "s:1: expected: file readonly|writable <path>"},
+        {"file readonly\n", "s:1: expected: file readonly|writable <path>"},
     };
     for (const auto& c : cases) {
         try {
@@ -132,6 +135,30 @@ TEST(Runner, StartsStopsAndReportsDialogStepsWithoutDialogsAndFailedExpectations
     in.close();
     std::filesystem::remove(fixture);
     EXPECT_EQ(MenuId(u"library"), u"{4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}");
+}
+
+TEST(Runner, FileStepsSetAndClearThePlatformsReadOnlyMark) {
+    namespace fs = std::filesystem;
+    pluginhost::Transcript t;
+    pluginhost::HostServices host(t);
+    auto plugin = NotImplementedPlugin();
+    const fs::path file = fs::temp_directory_path() / "kf-runner-readonly.oom";
+    std::ofstream(file) << "draftora-model 1\n";
+    Runner runner(host, t, *plugin, fs::temp_directory_path() / "kf-file.fixture",
+                  [] { return std::vector<std::string>{}; });
+    const std::string quoted = support::Quote(file.u16string());
+    auto writable = [&] {
+        return (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+    };
+    // Before the start, and again while the plug-in runs.
+    EXPECT_EQ(runner.Run(ParseScenario("file readonly " + quoted + "\n", "s"), "s"), 0);
+    EXPECT_FALSE(writable());
+    EXPECT_EQ(t.Lines().front(), "fixture: file readonly " + quoted);
+    EXPECT_EQ(runner.Run(ParseScenario("command 1\nfile writable " + quoted + "\n", "s"), "s"), 0);
+    EXPECT_TRUE(writable());
+    // A file that is not there is a failed step.
+    fs::remove(file);
+    EXPECT_EQ(runner.Run(ParseScenario("file readonly " + quoted + "\n", "s"), "s"), 1);
 }
 
 TEST(Runner, WindowStepsAreNotPlayedInMemoryAndNothingCallsThePluginAfterTheStop) {

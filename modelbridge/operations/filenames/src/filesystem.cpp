@@ -109,4 +109,10 @@ FileSystem& RealFileSystem() {
     return files;
 }
 
+std::u16string FileSystem::CurrentDirectory() {
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    return error ? std::u16string() : here.u16string();
+}
+
 } // namespace kf::model

@@ -3,6 +3,7 @@
 // answer is the same on every platform and in every locale.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kf::support {
@@ -14,5 +15,10 @@ bool IsLetter(char16_t c);
 bool IsDigit(char16_t c);
 
 bool IsLegalName(std::u16string_view name);
+
+// The code a name gives a model object (model, package, class, an application's appname):
+// letters and digits, and the characters "#$%&,:;?[\\]^{}@", stay; every other character,
+// "-" included although names may hold it, becomes "_". The length stays the same.
+std::u16string DeriveCode(std::u16string_view name);
 
 } // namespace kf::support

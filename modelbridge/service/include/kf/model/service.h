@@ -14,6 +14,7 @@
 
 #include "kf/automation/automation.h"
 #include "kf/automation/hostcontract.h"
+#include "kf/model/filesystem.h"
 #include "kf/model/ui/dialogs.h"
 
 namespace kf::model {
@@ -101,6 +102,8 @@ public:
                        ObjectRef* diagram);
     Status FindInDiagram(std::u16string_view modelFile, std::u16string_view libraryPath,
                          std::u16string_view objectName);
+    // The New Model dialog and, after its OK, the model built, saved and shown; any kind
+    // other than the tool's object-oriented model answers kOk at once.
     Status NewModel(std::int32_t modelKind);
     Status CodeGeneration();
     // Generation from the modelling view's own menu: message 40103 without a workspace, 40100
@@ -108,6 +111,19 @@ public:
     Status GenerateFromModellingView();
     Status CheckModel();
     Status KFCheckModel();
+
+    // The modelling view's ways from the selected class to its script object: its painter
+    // (with reports: 40402 for an unlinked model, 40403 for a missing entry) and its place in
+    // the workspace.
+    Status OpenSelectedPainter(bool reports);
+    Status FindSelectedInWorkspace();
+    // The view's kind tools: before a class is drawn with the application tool, whether the
+    // diagram has one already (40401 shown; `found` true means no defaults for the new class);
+    // after a class is drawn, the members its kind starts with.
+    Status CheckSecondApplication(bool& found);
+    Status AddClassDefaults(std::u16string_view kind);
+    // The view's rename command: the Rename dialog over the first selected object.
+    Status RenameSelected();
 
     // The workspace event sink: the tool closed a model.
     Status OnCloseModel(const ObjectRef& model);
@@ -137,6 +153,9 @@ public:
     // Dialogs: the commands hand their dialogs to this runner, which outlives the service.
     // Until an edge sets its own, every dialog ends as if cancelled (no windows in memory).
     void SetDialogRunner(ui::DialogRunner& runner) { dialogs_ = &runner; }
+    // The file system the dialogs and runs use (the real one until a test sets its own); it
+    // outlives the service.
+    void SetFileSystem(FileSystem& files) { files_ = &files; }
 
 private:
     void Connect();
@@ -180,6 +199,7 @@ private:
     Status TestCodeGeneration(std::u16string_view libraryPath, std::u16string_view targetPath);
     ui::CancellingDialogRunner cancellingDialogs_;
     ui::DialogRunner* dialogs_ = &cancellingDialogs_;
+    FileSystem* files_ = &RealFileSystem();
 };
 
 } // namespace kf::model

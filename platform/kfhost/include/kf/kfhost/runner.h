@@ -141,6 +141,7 @@ private:
     void FlushJournal();
     void HostFixture(const std::vector<std::u16string>& words);
     void Setting(const Step& step);
+    void MarkFile(const Step& step, const std::string& where);
     void CustomTool(const Step& step, const std::string& file);
     void DumpMenus(const std::u16string& menuId, bool records = false);
     void FreeMenus();

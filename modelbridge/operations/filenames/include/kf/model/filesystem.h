@@ -1,5 +1,6 @@
 // The file operations of the plug-in's runs (whether a file exists or is read-only, delete,
-// move, copy, create), behind one small interface so that tests can make any of them fail.
+// move, copy, create; the current directory), behind one small interface so that tests can
+// make any of them fail.
 #pragma once
 
 #include <string>
@@ -23,6 +24,8 @@ public:
     virtual std::u16string Copy(std::u16string_view from, std::u16string_view to) = 0;
     // Creates (or truncates) the file and writes the bytes.
     virtual std::u16string Create(std::u16string_view path, std::string_view bytes) = 0;
+    // The process's current directory, as the platform writes it (empty when unknown).
+    virtual std::u16string CurrentDirectory();
 };
 
 // The file system itself, through std::filesystem with UTF-16 names.

@@ -12,6 +12,8 @@ inline constexpr std::int32_t kAttributesDialog = 10305;
 inline constexpr std::int32_t kTestCodeGenDialog = 10306;
 inline constexpr std::int32_t kGenerationDialog = 10302;
 inline constexpr std::int32_t kReverseDialog = 10301;
+inline constexpr std::int32_t kNewModelDialog = 10300;
+inline constexpr std::int32_t kRenameDialog = 10303;
 
 // Buttons every dialog has (the system's numbers for OK, Cancel and Help).
 inline constexpr std::int32_t kOkButton = 1;
@@ -41,6 +43,14 @@ inline constexpr std::int32_t kMainPackageList = 20017;
 // The reverse dialog (its "..." is kBrowseButton, its mode list kModeList).
 inline constexpr std::int32_t kModelFileEdit = 20002;
 inline constexpr std::int32_t kReverseTree = 20004;
+
+// The New Model dialog (its "..." is kBrowseButton, its file name kModelFileEdit); the Rename
+// dialog's name is kValueEdit.
+inline constexpr std::int32_t kModelNameEdit = 20000;
+inline constexpr std::int32_t kPackageNameEdit = 20001;
+inline constexpr std::int32_t kModelFileNameEdit = kModelFileEdit;
+inline constexpr std::int32_t kAppNameEdit = 20008;
+inline constexpr std::int32_t kMessageLine = 20009;
 
 // Messages the dialogs show.
 inline constexpr std::int32_t kWrongExtensionText = 40600;

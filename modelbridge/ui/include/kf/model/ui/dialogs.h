@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "kf/model/ui/generationdialog.h"
+#include "kf/model/ui/newmodeldialog.h"
 #include "kf/model/ui/propertydialog.h"
+#include "kf/model/ui/renamedialog.h"
 #include "kf/model/ui/reversedialog.h"
 #include "kf/model/ui/testcodegendialog.h"
 
@@ -36,6 +38,18 @@ public:
 
     // The reverse dialog, initialised; a runner without windows cancels it.
     virtual DialogEnd RunReverseDialog(ReverseDialog& dialog, std::uint64_t) {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
+
+    // The New Model dialog, initialised; a runner without windows cancels it.
+    virtual DialogEnd RunNewModelDialog(NewModelDialog& dialog, std::uint64_t) {
+        dialog.Cancel();
+        return DialogEnd::Cancel;
+    }
+
+    // The Rename dialog; a runner without windows cancels it.
+    virtual DialogEnd RunRenameDialog(RenameDialog& dialog, std::uint64_t) {
         dialog.Cancel();
         return DialogEnd::Cancel;
     }
