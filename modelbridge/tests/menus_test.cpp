@@ -435,8 +435,7 @@ TEST(EditorRouting, ViewFrameTakesOnlyAccelerators) {
         EXPECT_EQ(RouteEditorMessage(c.kind, EditorWindow::Frame, kWmCommand, c.wParam), c.route)
             << int(c.kind) << " " << c.wParam;
     // Only WM_COMMAND: a pop-up opening in the frame is the tool's.
-    EXPECT_EQ(RouteEditorMessage(ObjectDiagram, EditorWindow::Frame, kWmInitMenuPopup, 0),
-              Route{});
+    EXPECT_EQ(RouteEditorMessage(ObjectDiagram, EditorWindow::Frame, kWmInitMenuPopup, 0), Route{});
     EXPECT_EQ(RouteEditorMessage(ObjectDiagram, EditorWindow::Frame, kWmTimer, kDiagramTimer),
               Route{});
 }

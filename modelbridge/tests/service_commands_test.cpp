@@ -924,20 +924,22 @@ TEST_F(ServiceCommandsTest, ViewOpenNamesTheViewInAnOpenLocation) {
     EXPECT_EQ(open(top), kOpened);
     EXPECT_EQ(host.calls, std::vector<std::string>{
                               "OpenLocation \"kfp://?action=open&path=C:\\Models\\Sales%2B1.oom"
-                              "&entry=Sales, Main&dispatch=" + Decimal(top) + "\""});
+                              "&entry=Sales, Main&dispatch=" +
+                              Decimal(top) + "\""});
     const ObjectRef inner = orders->diagram;
     EXPECT_EQ(open(inner), kOpened);
     EXPECT_EQ(host.calls, std::vector<std::string>{
                               "OpenLocation \"kfp://?action=open&path=C:\\Models\\Sales%2B1.oom"
-                              "&entry=Sales::Orders, Order Flow&dispatch=" + Decimal(inner) +
-                              "\""});
+                              "&entry=Sales::Orders, Order Flow&dispatch=" +
+                              Decimal(inner) + "\""});
 
     // A report needs no language; it is named as a diagram is.
     const ObjectRef report = std::make_shared<Report>(model, u"<Model>::Orders");
     EXPECT_EQ(open(report), kOpened);
     EXPECT_EQ(host.calls, std::vector<std::string>{
                               "OpenLocation \"kfp://?action=open&path=C:\\Models\\Sales%2B1.oom"
-                              "&entry=Sales::Orders, Summary&dispatch=" + Decimal(report) + "\""});
+                              "&entry=Sales::Orders, Summary&dispatch=" +
+                              Decimal(report) + "\""});
 
     // All 64 bits of the pointer travel.
     host.calls.clear();
@@ -962,12 +964,18 @@ TEST_F(ServiceCommandsTest, ViewOpenRefusesWhatItCannotName) {
         std::vector<std::u16string> messages;
     } cases[] = {
         {"a class is no view", cls, ViewObjectInterface::BaseObject, kFail, {}},
-        {"another language", foreign->diagram, ViewObjectInterface::BaseObject, kOk,
+        {"another language",
+         foreign->diagram,
+         ViewObjectInterface::BaseObject,
+         kOk,
          {u"Failed to open class diagram because the object language of the selected Object "
           u"Oriented Model is not Kestrelforge."}},
         {"a model never saved", unsaved->diagram, ViewObjectInterface::BaseObject, kFail, {}},
-        {"a report of it", std::make_shared<Report>(unsaved, u"<Model>"),
-         ViewObjectInterface::Report, kFail, {}},
+        {"a report of it",
+         std::make_shared<Report>(unsaved, u"<Model>"),
+         ViewObjectInterface::Report,
+         kFail,
+         {}},
         {"neither interface", plain, ViewObjectInterface::None, kFail, {}},
         {"no object", nullptr, ViewObjectInterface::BaseObject, kFail, {}},
     };

@@ -1,7 +1,7 @@
 // The callback classes the modelling tool calls. The workspace event sink that the plug-in
 // service hands the tool forwards a closed model to the service, the status bar its text,
-// the shell callback a view to open; the other behaviour comes with the views and the event sinks, and until then answers
-// E_NOTIMPL.
+// the shell callback a view to open; the other behaviour comes with the views and the event sinks,
+// and until then answers E_NOTIMPL.
 #include "callbackfactory.h"
 #include "classes.h"
 #include "comedge.h"

@@ -76,8 +76,9 @@ public:
             const ObjectRef view = args.empty() ? ObjectRef() : args[0].AsObject();
             // In one process the object's address is its pointer, as the interface pointer
             // is over COM; the host turns it back into the object it handed out.
-            return FromStatus(link_->service->OnViewOpen(
-                view, ViewObjectInterfaceByMembers(view), reinterpret_cast<std::uintptr_t>(view.get())));
+            return FromStatus(
+                link_->service->OnViewOpen(view, ViewObjectInterfaceByMembers(view),
+                                           reinterpret_cast<std::uintptr_t>(view.get())));
         }
         return FromStatus(automation::kNotImpl);
     }

@@ -21,30 +21,32 @@ constexpr std::uint32_t kCurrent = 7;
 
 enum class Role { None, Palette, KindTools, Toolbar, Menu };
 
-// The role of a place of the IDE's for an editor kind.
+// The IDE's places an editor's set uses (EditorMenuId).
+constexpr int kPalette = 9;
+constexpr int kKindTools = 10;
+constexpr int kLanguageMenu = 6;
+constexpr int kDatabaseMenu = 11;
+constexpr int kDiagramToolbar = 12;
+constexpr int kStandardToolbar = 13;
+constexpr int kReportMenu = 14;
+constexpr int kReportToolbar = 15;
+
+// The role of a place of the IDE's for an editor kind: the physical model has a database menu
+// where the object-oriented model has a language menu and the report's menu and toolbar.
 Role RoleOf(EditorKind kind, int place) {
-    if (place == 9)
+    const bool physical = kind == EditorKind::PhysicalModel;
+    if (place == kPalette)
         return Role::Palette;
-    if (place == 10)
+    if (place == kKindTools)
         return Role::KindTools;
-    if (kind == EditorKind::PhysicalModel) {
-        switch (place) {
-        case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 11:
-            return Role::Menu;
-        case 12: case 13:
-            return Role::Toolbar;
-        default:
-            return Role::None;
-        }
-    }
-    switch (place) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 14:
-        return Role::Menu;
-    case 12: case 13: case 15:
+    if (place == kDiagramToolbar || place == kStandardToolbar ||
+        (!physical && place == kReportToolbar))
         return Role::Toolbar;
-    default:
-        return Role::None;
-    }
+    if (place >= 1 && place <= 8 && !(physical && place == kLanguageMenu))
+        return Role::Menu;
+    if (place == (physical ? kDatabaseMenu : kReportMenu))
+        return Role::Menu;
+    return Role::None;
 }
 
 Role GroupRole(EditorKind kind, std::u16string_view group) {
@@ -55,6 +57,26 @@ Role GroupRole(EditorKind kind, std::u16string_view group) {
 }
 
 } // namespace
+
+Status RunEditorAction(Service& service, EditorAction action) {
+    switch (action) {
+    case EditorAction::KFCheckModel:
+        return service.KFCheckModel();
+    case EditorAction::CheckModel:
+        return service.CheckModel();
+    case EditorAction::Generate:
+        return service.GenerateFromModellingView();
+    // The model-editing operations' entry points: the painter of the selected class (with
+    // problems reported), its object in the workspace, the selected object's rename.
+    case EditorAction::OpenPainter:
+    case EditorAction::FindInWorkspace:
+    case EditorAction::Rename:
+        return automation::kNotImpl;
+    case EditorAction::None:
+        break;
+    }
+    return automation::kFalse;
+}
 
 Status EditorCommandTarget::QueryStatus(std::u16string_view group,
                                         std::span<QueriedCommand> commands) const {

@@ -10,6 +10,7 @@
 
 #include "kf/model/service.h"
 #include "kf/model/ui/editorsets.h"
+#include "kf/model/ui/viewrouting.h"
 
 namespace kf::model::ui {
 
@@ -44,6 +45,11 @@ public:
     // The plug-in service's command, with no location.
     virtual Status InvokeCommand(std::int32_t command) = 0;
 };
+
+// Runs what a command that reached an editor's window stands for (EditorCommandAction).
+// The model-editing entry points (open painter, find in workspace, rename) are not wired to
+// an operation yet and answer kNotImpl; a command that is not the editor's kFalse.
+Status RunEditorAction(Service& service, EditorAction action);
 
 class EditorCommandTarget {
 public:
