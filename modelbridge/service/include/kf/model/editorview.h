@@ -1,0 +1,29 @@
+// The IDE's document editors that host the modelling tool's diagrams: what identifies each
+// kind, and whether a document is one an editor opens. The COM factories and controls are the
+// Windows edge over this; the rules are tested here without windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kf::model {
+
+enum class EditorViewKind { ObjectModel, PhysicalModel };
+
+struct EditorViewInfo {
+    std::int32_t nameText; // string ids of the view's name and caption
+    std::int32_t captionText;
+    std::int32_t icon; // icon resource while a view object is hosted
+};
+const EditorViewInfo& EditorViewOf(EditorViewKind kind);
+
+// Whether the editor opens a document: `fileTypes` is the ";"-separated list of file type
+// names registered for the editor's view name, `extensionsOf` gives a type's ";"-separated
+// extensions (each with its dot). True when the file name's extension equals one of them
+// ignoring case; a file without an extension is opened by none.
+bool EditorOpensFile(std::u16string_view fileTypes, std::u16string_view fileName,
+                     const std::function<std::u16string(std::u16string_view type)>& extensionsOf);
+
+} // namespace kf::model
