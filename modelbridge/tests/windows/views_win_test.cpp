@@ -297,6 +297,21 @@ TEST_F(ViewsTest, DockableFactoriesNeedNoDocumentAndOpenNoFile) {
     }
 }
 
+TEST_F(ViewsTest, EditorFactoriesNeedADocumentThatNamesItsFile) {
+    for (const CLSID* clsid : {&CLSID_KFPOOMFactory, &CLSID_KFPPDMFactory}) {
+        IKFPViewFactory* factory = Create<IKFPViewFactory>(*clsid, IID_IKFPViewFactory);
+        ASSERT_TRUE(factory);
+        TestSite site;
+        IUnknown* view = reinterpret_cast<IUnknown*>(1);
+        EXPECT_EQ(factory->CreateView(site.Unknown(), nullptr, &view), E_POINTER);
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(factory->CanOpen(nullptr), E_POINTER);
+        // An object that is no host document has no file name to match.
+        EXPECT_EQ(factory->CanOpen(site.Unknown()), E_NOINTERFACE);
+        factory->Release();
+    }
+}
+
 TEST_F(ViewsTest, CreateViewInitialisesTheHostsGenericViewWithTheControlsClass) {
     TestGenericView generic;
     Registration registration(CLSID_KFPGenericView, static_cast<IKFPView*>(&generic));
