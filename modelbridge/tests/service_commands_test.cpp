@@ -17,6 +17,7 @@
 #include "kf/automation/names.h"
 #include "kf/draftora/tool.h"
 #include "kf/model/commandmap.h"
+#include "kf/model/editorview.h"
 #include "kf/model/memorycallbacks.h"
 #include "kf/model/service.h"
 #include "kf/support/files.h"
@@ -998,6 +999,54 @@ TEST_F(ServiceCommandsTest, ViewOpenRefusesWhatItCannotName) {
     ASSERT_EQ(service.Terminate(), kOk);
     EXPECT_EQ(service.OnViewOpen(model->diagram, ViewObjectInterface::BaseObject, 1), kUnexpected);
     EXPECT_FALSE(host.Called("OpenLocation"));
+}
+
+// --- an editor's document saved
+
+TEST_F(ServiceCommandsTest, AnEditorSavesItsOwnModelWhicheverIsActive) {
+    Start();
+    const auto dir = std::filesystem::temp_directory_path() / "kf_editorsave_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const NodeRef first = AddModel((dir / "first.oom").u16string(), {});
+    first->SetField(u"Name", Value(u"First"));
+    const NodeRef second = AddModel((dir / "second.oom").u16string(), {});
+    second->SetField(u"Name", Value(u"Second"));
+    ASSERT_EQ(tool.ActiveModel(), second);
+    const auto saved = [&](const char* name) {
+        return kf::support::ReadWholeFile(dir / name).value_or("");
+    };
+
+    // The IDE saves every document: the inactive editor writes its own model.
+    EXPECT_EQ(SaveEditorModel(service, first->diagram, first->fileName), kOk);
+    EXPECT_NE(saved("first.oom").find("First"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "second.oom"));
+    // Saved under the document's new name, still its own model.
+    EXPECT_EQ(SaveEditorModel(service, first->diagram, (dir / "copy.oom").u16string()), kOk);
+    EXPECT_NE(saved("copy.oom").find("First"), std::string::npos);
+
+    // Nothing hosted yet: the active model.
+    EXPECT_EQ(SaveEditorModel(service, nullptr, (dir / "active.oom").u16string()), kOk);
+    EXPECT_NE(saved("active.oom").find("Second"), std::string::npos);
+
+    // A hosted object that names no model writes nothing.
+    const ObjectRef plain = std::make_shared<Nothing>();
+    EXPECT_EQ(SaveEditorModel(service, plain, (dir / "none.oom").u16string()), kFail);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.oom"));
+
+    // A file that cannot be written: the tool's text, and the failure.
+    std::filesystem::permissions(dir / "first.oom", std::filesystem::perms::owner_read);
+    host.messages.clear();
+    EXPECT_EQ(SaveEditorModel(service, first->diagram, (dir / "first.oom").u16string()), kFail);
+    EXPECT_EQ(host.messages.size(), 1u);
+    std::filesystem::permissions(dir / "first.oom", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ServiceCommandsTest, AnEditorWithoutAnActiveModelSavesNothing) {
+    Start();
+    EXPECT_EQ(SaveEditorModel(service, nullptr, u"/nowhere/x.oom"), kFail);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kf/model/editorview.h"
 
+#include "edge.h"
+
 #include "kf/automation/names.h"
 #include "kf/model/filenames.h"
 
@@ -41,6 +43,19 @@ bool EditorOpensFile(std::u16string_view fileTypes, std::u16string_view fileName
         return AnyItem(extensions, [&](std::u16string_view candidate) {
             return automation::EqualsNoCase(candidate, extension);
         });
+    });
+}
+
+Status SaveEditorModel(Service& service, const ObjectRef& hosted, std::u16string_view fileName) {
+    return AtEdge(service, [&]() -> Status {
+        const ObjectRef model =
+            hosted ? automation::Get(hosted, u"Model").AsObject()
+                   : automation::Get(service.Application(), u"ActiveModel").AsObject();
+        if (!model)
+            return automation::kFail;
+        automation::Call(model, u"Save",
+                         {automation::Value(std::u16string(fileName)), automation::Value(0)});
+        return automation::kOk;
     });
 }
 

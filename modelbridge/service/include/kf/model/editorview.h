@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "kf/model/service.h"
+
 namespace kf::model {
 
 enum class EditorViewKind { ObjectModel, PhysicalModel };
@@ -25,5 +27,11 @@ const EditorViewInfo& EditorViewOf(EditorViewKind kind);
 // ignoring case; a file without an extension is opened by none.
 bool EditorOpensFile(std::u16string_view fileTypes, std::u16string_view fileName,
                      const std::function<std::u16string(std::u16string_view type)>& extensionsOf);
+
+// Saves an editor's document as `fileName` (the name the host document gives for saving): the
+// model of the view object the editor hosts, so that saving every open document writes each
+// editor's own model whichever editor is active; without a hosted object the tool's active
+// model. kFail when there is no such model (nothing is written).
+Status SaveEditorModel(Service& service, const ObjectRef& hosted, std::u16string_view fileName);
 
 } // namespace kf::model
