@@ -165,5 +165,39 @@ TEST(EditorMenus, TheEditorsCommandsReachTheService) {
               automation::kFalse);
 }
 
+TEST(EditorMenus, TheHostedObjectChoosesTheSet) {
+    draftora::Tool tool;
+    const draftora::NodeRef model = tool.CreateModel(u"|Language=Kestrelforge");
+    const automation::ObjectRef diagram = model->diagram;
+    const automation::ObjectRef asModel = model;
+    using enum ViewObjectInterface;
+    const struct {
+        bool physical;
+        automation::ObjectRef hosted;
+        ViewObjectInterface answers;
+        EditorKind kind;
+    } cases[] = {
+        {false, diagram, BaseObject, EditorKind::ObjectDiagram},
+        {false, nullptr, None, EditorKind::ObjectDiagram},
+        {false, asModel, Report, EditorKind::ObjectReport},
+        {false, asModel, BaseObject, EditorKind::ObjectDiagram},
+        {true, diagram, BaseObject, EditorKind::PhysicalModel},
+        {true, nullptr, None, EditorKind::PhysicalModel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostedEditorKind(c.physical, c.hosted, c.answers), c.kind)
+            << c.physical << " " << int(c.answers);
+    EXPECT_EQ(HostedDiagramClass(diagram), automation::kDiagramClass);
+    EXPECT_EQ(HostedDiagramClass(nullptr), 0);
+
+    // A failing member decides nothing: the diagram set, and no class.
+    draftora::Fixture fixture;
+    fixture.failures.push_back({"*", u"IsKindOf", u"busy"});
+    fixture.failures.push_back({"*", u"ClassKind", u"busy"});
+    tool.ApplyFixture(std::move(fixture));
+    EXPECT_EQ(HostedEditorKind(false, diagram, BaseObject), EditorKind::ObjectDiagram);
+    EXPECT_EQ(HostedDiagramClass(diagram), 0);
+}
+
 } // namespace
 } // namespace kf::model::ui
