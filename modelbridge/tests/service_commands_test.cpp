@@ -1049,5 +1049,33 @@ TEST_F(ServiceCommandsTest, AnEditorWithoutAnActiveModelSavesNothing) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(ServiceCommandsTest, AnEditorKeepsItsViewsLibraryAndLevel) {
+    Start();
+    const NodeRef model = AddModel(u"C:\\Models\\Sales.oom", {{u"Orders", u"C:\\ws\\orders.kfl"}});
+    const NodeRef inPackage = AddSymbol(model->packages[0], u"Order");
+    const NodeRef atTop = AddSymbol(model, u"Customer");
+    HostedViewFacts facts;
+    EXPECT_EQ(ReadHostedView(service, inPackage, ViewObjectInterface::BaseObject, facts), kOk);
+    EXPECT_EQ(facts.libraryPath, u"C:\\ws\\orders.kfl");
+    EXPECT_FALSE(facts.topLevel);
+    EXPECT_EQ(ReadHostedView(service, atTop, ViewObjectInterface::BaseObject, facts), kOk);
+    EXPECT_TRUE(facts.topLevel);
+
+    // A report keeps nothing, nor does an object read as neither interface.
+    facts.topLevel = true;
+    const ObjectRef report = std::make_shared<Report>(model, u"<Model>");
+    EXPECT_EQ(ReadHostedView(service, report, ViewObjectInterface::Report, facts),
+              automation::kFalse);
+    EXPECT_EQ(facts.libraryPath, u"");
+    EXPECT_FALSE(facts.topLevel);
+
+    // A failing member is shown; what was read before it is kept.
+    Fail("Class", u"ObjectLocation", u"The class is locked");
+    EXPECT_EQ(ReadHostedView(service, inPackage, ViewObjectInterface::BaseObject, facts), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The class is locked"});
+    EXPECT_EQ(facts.libraryPath, u"C:\\ws\\orders.kfl");
+    EXPECT_FALSE(facts.topLevel);
+}
+
 } // namespace
 } // namespace kf::model

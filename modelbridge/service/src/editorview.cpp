@@ -46,6 +46,24 @@ bool EditorOpensFile(std::u16string_view fileTypes, std::u16string_view fileName
     });
 }
 
+Status ReadHostedView(Service& service, const ObjectRef& view, ViewObjectInterface answers,
+                      HostedViewFacts& facts) {
+    facts = {};
+    if (!view || answers != ViewObjectInterface::BaseObject)
+        return automation::kFalse;
+    return AtEdge(service, [&]() -> Status {
+        constexpr std::u16string_view kTopLevelPlace = u"<Model>";
+        const ObjectRef package = automation::Get(view, u"GetPackage").AsObject();
+        if (package)
+            facts.libraryPath = automation::Call(package, u"GetExtendedAttribute",
+                                                 {automation::Value(u"LibraryPath")})
+                                    .AsString();
+        facts.topLevel =
+            automation::Get(view, u"ObjectLocation").AsString().size() == kTopLevelPlace.size();
+        return automation::kOk;
+    });
+}
+
 Status SaveEditorModel(Service& service, const ObjectRef& hosted, std::u16string_view fileName) {
     return AtEdge(service, [&]() -> Status {
         const ObjectRef model =

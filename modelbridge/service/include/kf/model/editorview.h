@@ -28,6 +28,19 @@ const EditorViewInfo& EditorViewOf(EditorViewKind kind);
 bool EditorOpensFile(std::u16string_view fileTypes, std::u16string_view fileName,
                      const std::function<std::u16string(std::u16string_view type)>& extensionsOf);
 
+// What an editor keeps of the view object it shows, for its command states and operations:
+// the library its package is linked to (extended attribute LibraryPath) and whether it sits
+// at the model's top level (its place has seven characters: "<Model>").
+struct HostedViewFacts {
+    std::u16string libraryPath;
+    bool topLevel = false;
+};
+// Reads them from an object answering the base object interface; any other object gives
+// empty facts and kFalse. A failing member is shown with its text and gives kFail, with the
+// facts read so far.
+Status ReadHostedView(Service& service, const ObjectRef& view, ViewObjectInterface answers,
+                      HostedViewFacts& facts);
+
 // Saves an editor's document as `fileName` (the name the host document gives for saving): the
 // model of the view object the editor hosts, so that saving every open document writes each
 // editor's own model whichever editor is active; without a hosted object the tool's active
