@@ -12,6 +12,7 @@
 #include "kf/draftora/tool.h"
 #include "kf/model/memorycallbacks.h"
 #include "kf/model/service.h"
+#include "kf/model/ui/editorcommands.h"
 #include "kf/model/ui/editorsets.h"
 
 namespace kf::model::ui {
@@ -137,6 +138,65 @@ TEST(EditorMenus, KindNumbersComeFromTheCustomTools) {
                                             {u"proxyObject", 31001}}));
     EXPECT_EQ(Commands(h.At(10).bar),
               (std::vector<std::int32_t>{31002, 40001, 31004, 31005, 40002, 31001}));
+}
+
+TEST(EditorMenus, TheEditorsCommandsReachTheService) {
+    Harness h(u"10.1.0.1056");
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    h.host.views = {{2102, 1}};
+    h.host.calls.clear();
+    EXPECT_EQ(RunEditorAction(h.service, EditorCommandAction(EditorKind::ObjectDiagram, 2601)),
+              kOk);
+    EXPECT_TRUE(h.host.Called("ToggleView 2102"));
+
+    // Generation from the editor asks for the workspace first.
+    h.host.workspace = false;
+    h.host.messages.clear();
+    EXPECT_EQ(RunEditorAction(h.service, EditorCommandAction(EditorKind::ObjectDiagram, 3007)),
+              kFail);
+    EXPECT_EQ(h.host.messages.size(), 1u);
+
+    for (const std::int32_t command : {30000, 30001, 60999})
+        EXPECT_EQ(
+            RunEditorAction(h.service, EditorCommandAction(EditorKind::ObjectDiagram, command)),
+            automation::kNotImpl)
+            << command;
+    EXPECT_EQ(RunEditorAction(h.service, EditorCommandAction(EditorKind::PhysicalModel, 2601)),
+              automation::kFalse);
+}
+
+TEST(EditorMenus, TheHostedObjectChoosesTheSet) {
+    draftora::Tool tool;
+    const draftora::NodeRef model = tool.CreateModel(u"|Language=Kestrelforge");
+    const automation::ObjectRef diagram = model->diagram;
+    const automation::ObjectRef asModel = model;
+    using enum ViewObjectInterface;
+    const struct {
+        bool physical;
+        automation::ObjectRef hosted;
+        ViewObjectInterface answers;
+        EditorKind kind;
+    } cases[] = {
+        {false, diagram, BaseObject, EditorKind::ObjectDiagram},
+        {false, nullptr, None, EditorKind::ObjectDiagram},
+        {false, asModel, Report, EditorKind::ObjectReport},
+        {false, asModel, BaseObject, EditorKind::ObjectDiagram},
+        {true, diagram, BaseObject, EditorKind::PhysicalModel},
+        {true, nullptr, None, EditorKind::PhysicalModel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostedEditorKind(c.physical, c.hosted, c.answers), c.kind)
+            << c.physical << " " << int(c.answers);
+    EXPECT_EQ(HostedDiagramClass(diagram), automation::kDiagramClass);
+    EXPECT_EQ(HostedDiagramClass(nullptr), 0);
+
+    // A failing member decides nothing: the diagram set, and no class.
+    draftora::Fixture fixture;
+    fixture.failures.push_back({"*", u"IsKindOf", u"busy"});
+    fixture.failures.push_back({"*", u"ClassKind", u"busy"});
+    tool.ApplyFixture(std::move(fixture));
+    EXPECT_EQ(HostedEditorKind(false, diagram, BaseObject), EditorKind::ObjectDiagram);
+    EXPECT_EQ(HostedDiagramClass(diagram), 0);
 }
 
 } // namespace

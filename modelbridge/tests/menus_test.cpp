@@ -365,7 +365,6 @@ TEST(Trims, OutputAndResultList) {
 
 TEST(ViewRouting, MessagesOfTheDockablePanes) {
     using enum DockableKind;
-    constexpr std::uint32_t kWmTimer = 0x0113;
     const struct {
         DockableKind kind;
         std::uint32_t message;
@@ -407,6 +406,102 @@ TEST(ViewRouting, EachPaneTrimsItsOwnPopups) {
     auto folder = Build({u"&Folder=1", u"Free Model=2"});
     TrimViewPopup(DockableKind::Output, *folder, 0);
     EXPECT_EQ(folder->Count(), 2);
+}
+
+TEST(EditorRouting, ViewFrameTakesOnlyAccelerators) {
+    using enum EditorKind;
+    constexpr std::uint64_t kAccelerator = 0x10000;
+    const struct {
+        EditorKind kind;
+        std::uint64_t wParam;
+        Route route;
+    } cases[] = {
+        {ObjectDiagram, kAccelerator | 50, {Delivery::Swallow}},
+        {PhysicalModel, kAccelerator | 51, {Delivery::Swallow}},
+        {ObjectReport, kAccelerator | 2604, {Delivery::Swallow}},
+        {ObjectDiagram, kAccelerator | 3003, {Delivery::Swallow}},
+        {PhysicalModel, kAccelerator | 3003, {Delivery::PassOn}},
+        // Generation reaches the editor as its own command, never the tool's.
+        {ObjectDiagram, kAccelerator | 3002, {Delivery::ToControl, false, 3007}},
+        {ObjectReport, kAccelerator | 3002, {Delivery::ToControl, false, 3007}},
+        {PhysicalModel, kAccelerator | 3002, {Delivery::PassOn}},
+        // The same numbers from a menu (high word 0) or a control are the tool's.
+        {ObjectDiagram, 50, {Delivery::PassOn}},
+        {ObjectDiagram, 3002, {Delivery::PassOn}},
+        {ObjectDiagram, 0x20000 | 2604, {Delivery::PassOn}},
+        {ObjectDiagram, kAccelerator | 2601, {Delivery::PassOn}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RouteEditorMessage(c.kind, EditorWindow::Frame, kWmCommand, c.wParam), c.route)
+            << int(c.kind) << " " << c.wParam;
+    // Only WM_COMMAND: a pop-up opening in the frame is the tool's.
+    EXPECT_EQ(RouteEditorMessage(ObjectDiagram, EditorWindow::Frame, kWmInitMenuPopup, 0), Route{});
+    EXPECT_EQ(RouteEditorMessage(ObjectDiagram, EditorWindow::Frame, kWmTimer, kDiagramTimer),
+              Route{});
+}
+
+TEST(EditorRouting, DiagramWindows) {
+    using enum EditorKind;
+    const struct {
+        EditorKind kind;
+        std::uint32_t message;
+        std::uint64_t wParam;
+        Route route;
+    } cases[] = {
+        {ObjectDiagram, kWmCommand, 30000, {Delivery::ToControl}},
+        {ObjectDiagram, kWmCommand, 0x10000 | 30001, {Delivery::ToControl}},
+        {ObjectDiagram, kWmCommand, 30013, {Delivery::ToControl}},
+        {ObjectDiagram, kWmCommand, 60999, {Delivery::ToControl}},
+        {ObjectDiagram, kWmCommand, 2601, {Delivery::ToBoth}},
+        {ObjectDiagram, kWmCommand, 3007, {Delivery::PassOn}},
+        {ObjectDiagram, kWmTimer, kDiagramTimer, {Delivery::Swallow, false, 0, true}},
+        {ObjectDiagram, kWmTimer, 1, {Delivery::PassOn}},
+        {ObjectDiagram, kWmInitMenuPopup, 0x1234, {Delivery::Swallow, true}},
+        {ObjectDiagram, kWmLButtonDown, 1, {Delivery::ToBoth}},
+        {ObjectDiagram, kWmLButtonUp, 0, {Delivery::ToBoth}},
+        {ObjectDiagram, kWmLButtonDblClk, 1, {Delivery::ToBoth}},
+        {ObjectReport, kWmRButtonDown, 2, {Delivery::ToBoth}},
+        {ObjectDiagram, 0x0200 /* WM_MOUSEMOVE */, 0, {Delivery::PassOn}},
+        // The physical model's diagram: rename and the right button only.
+        {PhysicalModel, kWmCommand, 60999, {Delivery::ToControl}},
+        {PhysicalModel, kWmCommand, 30013, {Delivery::PassOn}},
+        {PhysicalModel, kWmCommand, 2601, {Delivery::PassOn}},
+        {PhysicalModel, kWmRButtonDown, 0, {Delivery::ToBoth}},
+        {PhysicalModel, kWmLButtonDown, 0, {Delivery::PassOn}},
+        {PhysicalModel, kWmTimer, kDiagramTimer, {Delivery::PassOn}},
+        {PhysicalModel, kWmInitMenuPopup, 0, {Delivery::PassOn}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RouteEditorMessage(c.kind, EditorWindow::Diagram, c.message, c.wParam), c.route)
+            << int(c.kind) << " " << c.message << " " << c.wParam;
+}
+
+TEST(EditorRouting, CommandsTheEditorRuns) {
+    using enum EditorKind;
+    const struct {
+        EditorKind kind;
+        std::int32_t command;
+        EditorAction action;
+    } cases[] = {
+        {ObjectDiagram, 30001, EditorAction::OpenPainter},
+        {ObjectDiagram, 30000, EditorAction::FindInWorkspace},
+        {ObjectReport, 60999, EditorAction::Rename},
+        {PhysicalModel, 60999, EditorAction::Rename},
+        {ObjectDiagram, 30013, EditorAction::KFCheckModel},
+        {ObjectDiagram, 2601, EditorAction::CheckModel},
+        {ObjectDiagram, 3007, EditorAction::Generate},
+        {ObjectDiagram, 3002, EditorAction::None},
+        {ObjectDiagram, 30002, EditorAction::None},
+        {PhysicalModel, 30013, EditorAction::None},
+        {PhysicalModel, 3007, EditorAction::None},
+        {PhysicalModel, 30001, EditorAction::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditorCommandAction(c.kind, c.command), c.action)
+            << int(c.kind) << " " << c.command;
+    // Every command the diagram window sends the editor alone is one the editor runs.
+    for (const std::int32_t command : {30000, 30001, 30013, 60999, 2601})
+        EXPECT_NE(EditorCommandAction(ObjectDiagram, command), EditorAction::None) << command;
 }
 
 // The tool's layout from one description, answering as the stand-in does.

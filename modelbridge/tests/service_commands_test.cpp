@@ -19,6 +19,8 @@
 #include "kf/draftora/tool.h"
 #include "kf/model/commandmap.h"
 #include "kf/model/editing/editing.h"
+#include "kf/model/editorview.h"
+#include "kf/model/memorycallbacks.h"
 #include "kf/model/service.h"
 #include "kf/support/files.h"
 
@@ -882,6 +884,211 @@ TEST_F(ServiceCommandsTest, ReverseEngineerRunsTheDialogsChoices) {
                                                          second + u" in read-write mode."});
     std::filesystem::permissions(dir / "second.oom", std::filesystem::perms::owner_all);
     std::filesystem::remove_all(dir);
+}
+
+// --- the tool's request to open one of its views
+
+// A report of the tool: no base object members, only its model, place and name.
+class Report final : public AutoObject {
+public:
+    Report(ObjectRef model, std::u16string place)
+        : model_(std::move(model)), place_(std::move(place)) {}
+    InvokeResult Invoke(std::u16string_view member, InvokeKind, std::span<const Value>) override {
+        if (automation::EqualsNoCase(member, u"Model"))
+            return InvokeResult::Ok(Value(model_));
+        if (automation::EqualsNoCase(member, u"ObjectLocation"))
+            return InvokeResult::Ok(Value(place_));
+        if (automation::EqualsNoCase(member, u"Name"))
+            return InvokeResult::Ok(Value(u"Summary"));
+        return InvokeResult::Unknown();
+    }
+    bool HasMember(std::u16string_view member) override {
+        return Invoke(member, InvokeKind::Get, {}).status != InvokeResult::Status::UnknownName;
+    }
+
+private:
+    ObjectRef model_;
+    std::u16string place_;
+};
+
+std::string Decimal(const ObjectRef& object) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(object.get()));
+}
+
+TEST_F(ServiceCommandsTest, ViewOpenNamesTheViewInAnOpenLocation) {
+    Start();
+    const NodeRef model = AddModel(u"C:\\Models\\Sales+1.oom", {{u"Orders", u""}});
+    model->SetField(u"Name", Value(u"Sales"));
+    model->diagram->SetField(u"Name", Value(u"Main"));
+    const NodeRef orders = model->packages[0];
+    orders->diagram->SetField(u"Name", Value(u"Order Flow"));
+    MemoryCallbacks memory;
+    memory.Attach(&service);
+    ObjectRef shell;
+    ASSERT_EQ(memory.Create(Callback::ShellCallBack, shell), kOk);
+    const auto open = [&](const ObjectRef& view) {
+        host.calls.clear();
+        return shell->Invoke(u"OnViewOpen", InvokeKind::Call, std::vector<Value>{Value(view)})
+            .status;
+    };
+    constexpr auto kOpened = InvokeResult::Status::Ok;
+
+    // At the top level ("<Model>", seven characters) nothing comes between model and name;
+    // inside a package its path does. The pointer is the object the host gets back.
+    const ObjectRef top = model->diagram;
+    EXPECT_EQ(open(top), kOpened);
+    EXPECT_EQ(host.calls, std::vector<std::string>{
+                              "OpenLocation \"kfp://?action=open&path=C:\\Models\\Sales%2B1.oom"
+                              "&entry=Sales, Main&dispatch=" +
+                              Decimal(top) + "\""});
+    const ObjectRef inner = orders->diagram;
+    EXPECT_EQ(open(inner), kOpened);
+    EXPECT_EQ(host.calls, std::vector<std::string>{
+                              "OpenLocation \"kfp://?action=open&path=C:\\Models\\Sales%2B1.oom"
+                              "&entry=Sales::Orders, Order Flow&dispatch=" +
+                              Decimal(inner) + "\""});
+
+    // A report needs no language; it is named as a diagram is.
+    const ObjectRef report = std::make_shared<Report>(model, u"<Model>::Orders");
+    EXPECT_EQ(open(report), kOpened);
+    EXPECT_EQ(host.calls, std::vector<std::string>{
+                              "OpenLocation \"kfp://?action=open&path=C:\\Models\\Sales%2B1.oom"
+                              "&entry=Sales::Orders, Summary&dispatch=" +
+                              Decimal(report) + "\""});
+
+    // All 64 bits of the pointer travel.
+    host.calls.clear();
+    EXPECT_EQ(service.OnViewOpen(top, ViewObjectInterface::BaseObject, 0xFFFFFFFF00000001u), kOk);
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_NE(host.calls[0].find("&dispatch=18446744069414584321\""), std::string::npos);
+}
+
+TEST_F(ServiceCommandsTest, ViewOpenRefusesWhatItCannotName) {
+    Start();
+    const NodeRef model = AddModel(u"C:\\Models\\Sales.oom", {});
+    const NodeRef cls = AddSymbol(model, u"Customer");
+    const NodeRef foreign = tool.CreateModel(u"|Language=Analysis");
+    foreign->fileName = u"C:\\Models\\Other.oom";
+    const NodeRef unsaved = tool.CreateModel(u"|Language=Kestrelforge");
+    const ObjectRef plain = std::make_shared<Nothing>();
+    const struct {
+        const char* what;
+        ObjectRef view;
+        ViewObjectInterface answers;
+        Status status;
+        std::vector<std::u16string> messages;
+    } cases[] = {
+        {"a class is no view", cls, ViewObjectInterface::BaseObject, kFail, {}},
+        {"another language",
+         foreign->diagram,
+         ViewObjectInterface::BaseObject,
+         kOk,
+         {u"Failed to open class diagram because the object language of the selected Object "
+          u"Oriented Model is not Kestrelforge."}},
+        {"a model never saved", unsaved->diagram, ViewObjectInterface::BaseObject, kFail, {}},
+        {"a report of it",
+         std::make_shared<Report>(unsaved, u"<Model>"),
+         ViewObjectInterface::Report,
+         kFail,
+         {}},
+        {"neither interface", plain, ViewObjectInterface::None, kFail, {}},
+        {"no object", nullptr, ViewObjectInterface::BaseObject, kFail, {}},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        host.messages.clear();
+        EXPECT_EQ(service.OnViewOpen(c.view, c.answers, 1), c.status) << c.what;
+        EXPECT_EQ(host.messages, c.messages) << c.what;
+        EXPECT_FALSE(host.Called("OpenLocation")) << c.what;
+    }
+
+    // A failing member ends the request with its text; nothing opens.
+    Fail("Model", u"FileName", u"The model is busy");
+    host.messages.clear();
+    EXPECT_EQ(service.OnViewOpen(model->diagram, ViewObjectInterface::BaseObject, 1), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The model is busy"});
+    EXPECT_FALSE(host.Called("OpenLocation"));
+
+    // The tool may call before the start or after the stop: nothing opens then.
+    ASSERT_EQ(service.Terminate(), kOk);
+    EXPECT_EQ(service.OnViewOpen(model->diagram, ViewObjectInterface::BaseObject, 1), kUnexpected);
+    EXPECT_FALSE(host.Called("OpenLocation"));
+}
+
+// --- an editor's document saved
+
+TEST_F(ServiceCommandsTest, AnEditorSavesItsOwnModelWhicheverIsActive) {
+    Start();
+    const auto dir = std::filesystem::temp_directory_path() / "kf_editorsave_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const NodeRef first = AddModel((dir / "first.oom").u16string(), {});
+    first->SetField(u"Name", Value(u"First"));
+    const NodeRef second = AddModel((dir / "second.oom").u16string(), {});
+    second->SetField(u"Name", Value(u"Second"));
+    ASSERT_EQ(tool.ActiveModel(), second);
+    const auto saved = [&](const char* name) {
+        return kf::support::ReadWholeFile(dir / name).value_or("");
+    };
+
+    // The IDE saves every document: the inactive editor writes its own model.
+    EXPECT_EQ(SaveEditorModel(service, first->diagram, first->fileName), kOk);
+    EXPECT_NE(saved("first.oom").find("First"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "second.oom"));
+    // Saved under the document's new name, still its own model.
+    EXPECT_EQ(SaveEditorModel(service, first->diagram, (dir / "copy.oom").u16string()), kOk);
+    EXPECT_NE(saved("copy.oom").find("First"), std::string::npos);
+
+    // Nothing hosted yet: the active model.
+    EXPECT_EQ(SaveEditorModel(service, nullptr, (dir / "active.oom").u16string()), kOk);
+    EXPECT_NE(saved("active.oom").find("Second"), std::string::npos);
+
+    // A hosted object that names no model writes nothing.
+    const ObjectRef plain = std::make_shared<Nothing>();
+    EXPECT_EQ(SaveEditorModel(service, plain, (dir / "none.oom").u16string()), kFail);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.oom"));
+
+    // A file that cannot be written: the tool's text, and the failure.
+    std::filesystem::permissions(dir / "first.oom", std::filesystem::perms::owner_read);
+    host.messages.clear();
+    EXPECT_EQ(SaveEditorModel(service, first->diagram, (dir / "first.oom").u16string()), kFail);
+    EXPECT_EQ(host.messages.size(), 1u);
+    std::filesystem::permissions(dir / "first.oom", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ServiceCommandsTest, AnEditorWithoutAnActiveModelSavesNothing) {
+    Start();
+    EXPECT_EQ(SaveEditorModel(service, nullptr, u"/nowhere/x.oom"), kFail);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ServiceCommandsTest, AnEditorKeepsItsViewsLibraryAndLevel) {
+    Start();
+    const NodeRef model = AddModel(u"C:\\Models\\Sales.oom", {{u"Orders", u"C:\\ws\\orders.kfl"}});
+    const NodeRef inPackage = AddSymbol(model->packages[0], u"Order");
+    const NodeRef atTop = AddSymbol(model, u"Customer");
+    HostedViewFacts facts;
+    EXPECT_EQ(ReadHostedView(service, inPackage, ViewObjectInterface::BaseObject, facts), kOk);
+    EXPECT_EQ(facts.libraryPath, u"C:\\ws\\orders.kfl");
+    EXPECT_FALSE(facts.topLevel);
+    EXPECT_EQ(ReadHostedView(service, atTop, ViewObjectInterface::BaseObject, facts), kOk);
+    EXPECT_TRUE(facts.topLevel);
+
+    // A report keeps nothing, nor does an object read as neither interface.
+    facts.topLevel = true;
+    const ObjectRef report = std::make_shared<Report>(model, u"<Model>");
+    EXPECT_EQ(ReadHostedView(service, report, ViewObjectInterface::Report, facts),
+              automation::kFalse);
+    EXPECT_EQ(facts.libraryPath, u"");
+    EXPECT_FALSE(facts.topLevel);
+
+    // A failing member is shown; what was read before it is kept.
+    Fail("Class", u"ObjectLocation", u"The class is locked");
+    EXPECT_EQ(ReadHostedView(service, inPackage, ViewObjectInterface::BaseObject, facts), kFail);
+    EXPECT_EQ(host.messages, std::vector<std::u16string>{u"The class is locked"});
+    EXPECT_EQ(facts.libraryPath, u"C:\\ws\\orders.kfl");
+    EXPECT_FALSE(facts.topLevel);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "fakehost.h"
 #include "kf/draftora/tool.h"
 #include "kf/model/dockableview.h"
+#include "kf/model/editorview.h"
 #include "kf/model/memorycallbacks.h"
 #include "kf/model/resources.h"
 #include "kf/model/service.h"
@@ -525,6 +526,44 @@ TEST(ShellCallbacks, SetPaneTextWritesTheHostsFirstPane) {
     EXPECT_THROW(automation::Call(bar, u"SetPaneText", {Value(0), Value(u"late"), Value(true)}),
                  automation::AutomationError);
     EXPECT_EQ(h.host.calls.size(), calls);
+}
+
+TEST(EditorViews, AnEditorOpensTheFilesOfItsRegisteredTypes) {
+    std::vector<std::u16string> asked;
+    const auto extensionsOf = [&asked](std::u16string_view type) -> std::u16string {
+        asked.emplace_back(type);
+        if (type == u"Object Model")
+            return u".oom";
+        if (type == u"Old Model")
+            return u" .OOMX ; .Moo;";
+        return u"";
+    };
+    const struct {
+        std::u16string_view types;
+        std::u16string_view file;
+        bool opens;
+    } cases[] = {
+        {u"Object Model", u"C:\\Models\\SALES.OOM", true},
+        {u"Object Model", u"C:/Models/sales.oom", true},
+        {u"Object Model", u"C:\\Models\\sales.pdm", false},
+        {u"Object Model", u"C:\\Models\\sales.oomx", false},
+        // The second type's list, spaces and an empty item aside.
+        {u"Object Model; Old Model", u"C:\\a\\b.oomx", true},
+        {u"Object Model;Old Model;", u"C:\\a\\b.MOO", true},
+        {u"Unknown", u"C:\\a\\b.oom", false},
+        {u"", u"C:\\a\\b.oom", false},
+        // No extension: neither a dotted folder nor a leading dot gives one.
+        {u"Object Model", u"C:\\my.oom\\model", false},
+        {u"Object Model", u".oom", false},
+        {u"Object Model", u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditorOpensFile(c.types, c.file, extensionsOf), c.opens)
+            << test::Narrow(c.types) << " " << test::Narrow(c.file);
+
+    asked.clear();
+    EXPECT_TRUE(EditorOpensFile(u"Object Model;Old Model", u"x.oom", extensionsOf));
+    EXPECT_EQ(asked, std::vector<std::u16string>{u"Object Model"});
 }
 
 } // namespace

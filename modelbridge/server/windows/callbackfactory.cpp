@@ -21,7 +21,7 @@ Status ComCallbackFactory::Create(Callback kind, ObjectRef& object) {
         hr = CreateLayoutManager(nullptr, IID_IDRLayoutManager, created.PutVoid());
         break;
     case Callback::ShellCallBack:
-        hr = CreateShellCallBack(nullptr, IID__IShellCallBack, created.PutVoid());
+        hr = CreateShellCallBackFor(service_, IID__IShellCallBack, created.PutVoid());
         break;
     case Callback::ShellStatusBar:
         hr = CreateShellStatusBarFor(service_, IID__IShellStatusBar, created.PutVoid());

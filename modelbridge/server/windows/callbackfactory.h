@@ -24,6 +24,8 @@ private:
 
 // A workspace event sink that forwards the tool's events to `service` (callbacks.cpp).
 HRESULT CreateWorkspaceEventSinkFor(std::weak_ptr<Service> service, REFIID iid, void** out);
+// A shell callback that asks `service` to open the tool's views (callbacks.cpp).
+HRESULT CreateShellCallBackFor(std::weak_ptr<Service> service, REFIID iid, void** out);
 // A status bar callback that writes the tool's text through `service` (callbacks.cpp).
 HRESULT CreateShellStatusBarFor(std::weak_ptr<Service> service, REFIID iid, void** out);
 

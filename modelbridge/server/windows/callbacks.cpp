@@ -1,7 +1,7 @@
 // The callback classes the modelling tool calls. The workspace event sink that the plug-in
-// service hands the tool forwards a closed model to the service, the status bar its text;
-// the other behaviour comes with the views and the event sinks, and until then answers
-// E_NOTIMPL.
+// service hands the tool forwards a closed model to the service, the status bar its text,
+// the shell callback a view to open; the other behaviour comes with the views and the event sinks,
+// and until then answers E_NOTIMPL.
 #include "callbackfactory.h"
 #include "classes.h"
 #include "comedge.h"
@@ -12,10 +12,24 @@
 namespace kf::model {
 namespace {
 
+// The tool asks the IDE to open one of its views. The interface pointer travels in the open
+// location as a number, so it is the dispatch pointer the tool passed, all its bits. Made by
+// the class factory it has no service and opens nothing.
 class ShellCallBack final : public ComObject<_IShellCallBack> {
 public:
     using ComObject::ComObject;
-    STDMETHODIMP OnViewOpen(IDispatch*) override { return E_NOTIMPL; }
+    STDMETHODIMP OnViewOpen(IDispatch* view) override {
+        return Guarded([&]() -> HRESULT {
+            auto service = service_.lock();
+            if (!service)
+                return E_UNEXPECTED;
+            const ObjectRef object = automation::FromDispatch(view);
+            return service->OnViewOpen(object, ViewObjectInterfaceByMembers(object),
+                                       reinterpret_cast<std::uintptr_t>(view));
+        });
+    }
+
+    std::weak_ptr<Service> service_;
 };
 
 // The tool writes its status through this object into the host's status bar; the panes
@@ -145,6 +159,10 @@ HRESULT CreateWorkspaceEventSink(IUnknown* o, REFIID i, void** p) {
 HRESULT CreateWorkspaceEventSinkFor(std::weak_ptr<Service> service, REFIID iid, void** out) {
     return CreateWithService<WorkspaceEventSink, IDRWorkspaceEventSink>(
         std::move(service), IID_IDRWorkspaceEventSink, iid, out);
+}
+HRESULT CreateShellCallBackFor(std::weak_ptr<Service> service, REFIID iid, void** out) {
+    return CreateWithService<ShellCallBack, _IShellCallBack>(std::move(service),
+                                                             IID__IShellCallBack, iid, out);
 }
 HRESULT CreateShellStatusBarFor(std::weak_ptr<Service> service, REFIID iid, void** out) {
     return CreateWithService<ShellStatusBar, _IShellStatusBar>(std::move(service),

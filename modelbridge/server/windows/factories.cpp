@@ -4,7 +4,10 @@
 #include "comedge.h"
 #include "comobject.h"
 #include "comptr.h"
+#include "hostprovider.h"
 #include "interfaces.h"
+#include "kf/model/editorview.h"
+#include "kf/model/resources.h"
 
 namespace kf::model {
 namespace {
@@ -49,7 +52,54 @@ public:
             return hr;
         });
     }
-    STDMETHODIMP CanOpen(IUnknown*) override { return kEditor ? E_NOTIMPL : S_FALSE; }
+    // An editor opens a document whose extension is one of the file types registered for its
+    // view name; a dockable pane opens none.
+    STDMETHODIMP CanOpen(IUnknown* document) override {
+        if constexpr (!kEditor) {
+            return S_FALSE;
+        } else {
+            if (!document)
+                return E_POINTER;
+            return Guarded([&]() -> HRESULT {
+                ComPtr<IKFPDocument> opened;
+                HRESULT hr = document->QueryInterface(IID_IKFPDocument, opened.PutVoid());
+                if (FAILED(hr))
+                    return hr;
+                ComPtr<IKFPFileTypeService> types;
+                hr = QueryHostService(HostService::FileTypes, IID_IKFPFileTypeService,
+                                      types.PutVoid());
+                if (FAILED(hr))
+                    return hr;
+                ComPtr<IKFPExtensionService> extensions;
+                hr = QueryHostService(HostService::Extensions, IID_IKFPExtensionService,
+                                      extensions.PutVoid());
+                if (FAILED(hr))
+                    return hr;
+                const auto kind =
+                    Kind == kOomView ? EditorViewKind::ObjectModel : EditorViewKind::PhysicalModel;
+                BSTR typeText = nullptr;
+                hr = types->GetViewFileTypes(Bstr(Text(EditorViewOf(kind).nameText)), &typeText);
+                std::u16string typeList;
+                TakeText(typeText, typeList);
+                if (FAILED(hr))
+                    return hr;
+                BSTR fileText = nullptr;
+                hr = opened->GetDocumentFileName(&fileText);
+                std::u16string file;
+                TakeText(fileText, file);
+                if (FAILED(hr))
+                    return hr;
+                const bool opens = EditorOpensFile(typeList, file, [&](std::u16string_view type) {
+                    BSTR listed = nullptr;
+                    const HRESULT asked = extensions->GetTypeExtensions(Bstr(type), &listed);
+                    std::u16string list;
+                    TakeText(listed, list);
+                    return SUCCEEDED(asked) ? list : std::u16string();
+                });
+                return opens ? S_OK : S_FALSE;
+            });
+        }
+    }
 };
 
 } // namespace

@@ -17,6 +17,10 @@ const GUID kShellService = {
     0x3ce79670, 0xb5f1, 0x41cf, {0x8f, 0xdf, 0xb2, 0x56, 0xc2, 0x01, 0xe1, 0x21}};
 const GUID kWorkspaceService = {
     0x3392d3b9, 0x55db, 0x464d, {0xa8, 0xae, 0xcc, 0xab, 0xcd, 0xb2, 0x23, 0x4d}};
+const GUID kFileTypeService = {
+    0xf2ea725e, 0x5d77, 0x4b9e, {0xbc, 0x43, 0xef, 0x91, 0x5b, 0xb9, 0xf9, 0xc3}};
+const GUID kExtensionService = {
+    0x1da77c5a, 0x5502, 0x4712, {0x8a, 0x6d, 0xed, 0x3a, 0xb5, 0xac, 0x8b, 0x91}};
 
 // The plug-in's own service id, from the text registration writes.
 GUID PluginServiceId() {
@@ -37,6 +41,10 @@ const GUID& ServiceId(HostService service) {
         return kShellService;
     case HostService::Workspace:
         return kWorkspaceService;
+    case HostService::FileTypes:
+        return kFileTypeService;
+    case HostService::Extensions:
+        return kExtensionService;
     }
     return kViewService;
 }

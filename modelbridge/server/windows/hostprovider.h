@@ -15,8 +15,9 @@ namespace kf::model {
 HRESULT HostServiceProvider(IServiceProvider** provider);
 
 // The host services the plug-in looks up by service id; Plugin is the plug-in's own service
-// as the framework registered it (its SRVCID).
-enum class HostService { View, Shell, Workspace, Plugin };
+// as the framework registered it (its SRVCID); FileTypes and Extensions name the file types
+// registered for a view and a type's extensions.
+enum class HostService { View, Shell, Workspace, Plugin, FileTypes, Extensions };
 
 // One lookup: QueryService of the service for interface `iid`; the caller releases it.
 HRESULT QueryHostService(HostService service, REFIID iid, void** out);

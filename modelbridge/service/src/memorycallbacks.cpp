@@ -1,5 +1,6 @@
 #include "kf/model/memorycallbacks.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -37,8 +38,8 @@ InvokeResult FromStatus(Status status) {
     return InvokeResult::Fail(StatusText(status));
 }
 
-// One callback object: the members its class declares; only the workspace event sink's
-// OnCloseModel does anything.
+// One callback object: the members its class declares; the workspace event sink's
+// OnCloseModel, the shell callback's OnViewOpen and the status bar's SetPaneText do something.
 class CallbackObject final : public automation::AutoObject {
 public:
     CallbackObject(std::shared_ptr<MemoryCallbacks::Link> link,
@@ -68,6 +69,16 @@ public:
                 return FromStatus(automation::kUnexpected);
             return FromStatus(
                 link_->service->OnCloseModel(args.empty() ? ObjectRef() : args[0].AsObject()));
+        }
+        if (automation::EqualsNoCase(member, u"OnViewOpen")) {
+            if (!link_->service)
+                return FromStatus(automation::kUnexpected);
+            const ObjectRef view = args.empty() ? ObjectRef() : args[0].AsObject();
+            // In one process the object's address is its pointer, as the interface pointer
+            // is over COM; the host turns it back into the object it handed out.
+            return FromStatus(
+                link_->service->OnViewOpen(view, ViewObjectInterfaceByMembers(view),
+                                           reinterpret_cast<std::uintptr_t>(view.get())));
         }
         return FromStatus(automation::kNotImpl);
     }

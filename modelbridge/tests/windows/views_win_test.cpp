@@ -91,6 +91,44 @@ public:
 };
 
 // The host's generic view: InitializeView answers `answer` and records its arguments.
+// A host document that names its file.
+class TestDocument final : public IKFPDocument {
+public:
+    explicit TestDocument(const wchar_t* file) : file_(file) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKFPDocument)
+            *out = static_cast<IKFPDocument*>(this);
+        else
+            *out = nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    KF_STACK_UNKNOWN
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetDocumentFileName(BSTR* name) override {
+        *name = SysAllocString(file_);
+        return S_OK;
+    }
+    STDMETHODIMP GetDocumentTitle(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDocumentSaveName(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFileTypeFilter(BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP Activate() override { return E_NOTIMPL; }
+    STDMETHODIMP Save() override { return E_NOTIMPL; }
+
+private:
+    const wchar_t* file_;
+};
+
 class TestGenericView final : public IKFPView, public IKFPViewInit {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -293,6 +331,42 @@ TEST_F(ViewsTest, DockableFactoriesNeedNoDocumentAndOpenNoFile) {
         EXPECT_EQ(view, nullptr);
         EXPECT_EQ(factory->CanOpen(document.Unknown()), S_FALSE);
         EXPECT_EQ(factory->CanOpen(nullptr), S_FALSE);
+        factory->Release();
+    }
+}
+
+TEST_F(ViewsTest, EditorFactoriesNeedADocumentThatNamesItsFile) {
+    for (const CLSID* clsid : {&CLSID_KFPOOMFactory, &CLSID_KFPPDMFactory}) {
+        IKFPViewFactory* factory = Create<IKFPViewFactory>(*clsid, IID_IKFPViewFactory);
+        ASSERT_TRUE(factory);
+        TestSite site;
+        IUnknown* view = reinterpret_cast<IUnknown*>(1);
+        EXPECT_EQ(factory->CreateView(site.Unknown(), nullptr, &view), E_POINTER);
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(factory->CanOpen(nullptr), E_POINTER);
+        // An object that is no host document has no file name to match.
+        EXPECT_EQ(factory->CanOpen(site.Unknown()), E_NOINTERFACE);
+        factory->Release();
+    }
+
+    // The extensions are those the host registered for each editor's file types.
+    const struct {
+        const CLSID* factory;
+        const wchar_t* file;
+        HRESULT opens;
+    } cases[] = {
+        {&CLSID_KFPOOMFactory, L"C:\\Models\\SALES.OOM", S_OK},
+        {&CLSID_KFPOOMFactory, L"C:\\Models\\sales.pdm", S_FALSE},
+        {&CLSID_KFPPDMFactory, L"C:\\Models\\stock.Pdm", S_OK},
+        {&CLSID_KFPPDMFactory, L"C:\\Models\\sales.oom", S_FALSE},
+        {&CLSID_KFPOOMFactory, L"C:\\my.oom\\model", S_FALSE},
+        {&CLSID_KFPOOMFactory, L"", S_FALSE},
+    };
+    for (const auto& c : cases) {
+        IKFPViewFactory* factory = Create<IKFPViewFactory>(*c.factory, IID_IKFPViewFactory);
+        ASSERT_TRUE(factory);
+        TestDocument document(c.file);
+        EXPECT_EQ(factory->CanOpen(&document), c.opens) << c.file;
         factory->Release();
     }
 }

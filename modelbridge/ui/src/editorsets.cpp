@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kf/automation/names.h"
+#include "kf/automation/toolcontract.h"
 #include "kf/model/resources.h"
 #include "kf/model/ui/customtools.h"
 #include "kf/model/ui/toolmenus.h"
@@ -189,6 +190,31 @@ bool AdapterLayout::Ask(std::u16string_view member, std::u16string_view name, st
         return true;
     } catch (const automation::AutomationError&) {
         return false;
+    }
+}
+
+EditorKind HostedEditorKind(bool physicalEditor, const automation::ObjectRef& hosted,
+                            ViewObjectInterface answers) {
+    if (physicalEditor)
+        return EditorKind::PhysicalModel;
+    if (!hosted)
+        return EditorKind::ObjectDiagram;
+    try {
+        if (answers == ViewObjectInterface::BaseObject &&
+            automation::Call(hosted, u"IsKindOf", {automation::Value(automation::kDiagramClass)})
+                .AsBool())
+            return EditorKind::ObjectDiagram;
+    } catch (const automation::AutomationError&) {
+    }
+    return answers == ViewObjectInterface::Report ? EditorKind::ObjectReport
+                                                  : EditorKind::ObjectDiagram;
+}
+
+std::int32_t HostedDiagramClass(const automation::ObjectRef& hosted) {
+    try {
+        return automation::Get(hosted, u"ClassKind").AsInt();
+    } catch (const automation::AutomationError&) {
+        return 0;
     }
 }
 

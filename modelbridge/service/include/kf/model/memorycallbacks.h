@@ -1,8 +1,8 @@
 // The plug-in's callback objects as plain automation objects, for a tool that runs in the
-// same process without COM. The workspace event sink hands a closed model to the service and
-// the status bar's SetPaneText its text; every other member the callback classes declare answers
-// "not implemented", and a name they do not declare is unknown, as a late-binding caller sees it on
-// Windows.
+// same process without COM. The workspace event sink hands a closed model to the service, the
+// shell callback a view to open (OnViewOpen) and the status bar's SetPaneText its text; every other
+// member the callback classes declare answers "not implemented", and a name they do not declare is
+// unknown, as a late-binding caller sees it on Windows.
 #pragma once
 
 #include <memory>

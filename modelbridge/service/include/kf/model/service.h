@@ -62,6 +62,13 @@ ToolVersion ParseToolVersion(std::u16string_view version);
 // Whether the plug-in works with that tool (10 build 1049 or later).
 bool IsSupportedTool(ToolVersion version);
 
+// What a view object the tool hands the shell callback answers as: the tool's base object
+// interface, its report interface, or neither. The edge that receives the object decides.
+enum class ViewObjectInterface { None, BaseObject, Report };
+// An object known only by its members: one answering IsKindOf stands for the base object
+// interface, else one answering Model (a report belongs to a model) for the report interface.
+ViewObjectInterface ViewObjectInterfaceByMembers(const ObjectRef& view);
+
 class Service {
 public:
     // Both outlive the service.
@@ -134,6 +141,14 @@ public:
     // The tool's status bar callback (SetPaneText): the text goes to the host's status bar;
     // the tool's pane index is not the host's, so it is always the first pane.
     Status SetStatusText(std::u16string_view text);
+    // The tool's shell callback (OnViewOpen): it wants the IDE to open one of its views.
+    // A diagram of a model in another language shows 40407 and opens nothing; an object of
+    // another kind, neither interface or a model without a file name give kFail; otherwise
+    // the host opens the view's open location, built of the model's file, the entry (model
+    // name, the object's place below the model, ", ", its name) and `pointer`, the view
+    // object's interface pointer, which the host turns back into the object. kUnexpected
+    // while the service is not started.
+    Status OnViewOpen(const ObjectRef& view, ViewObjectInterface answers, std::uint64_t pointer);
 
     // State, for the views and for tests.
     bool Active() const { return active_; }

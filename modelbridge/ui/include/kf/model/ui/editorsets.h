@@ -23,6 +23,15 @@ enum class EditorKind {
     PhysicalModel, // a physical data model
 };
 
+// The kind of set an editor shows for what it hosts. The physical model editor always shows
+// its own; the object-oriented model editor the report set for an object that answers the
+// tool's report interface and is no diagram, else the diagram set (also while nothing is
+// hosted). A failing member counts as no answer.
+EditorKind HostedEditorKind(bool physicalEditor, const automation::ObjectRef& hosted,
+                            ViewObjectInterface answers);
+// The class number of the hosted diagram (ClassKind), 0 without one or when it fails.
+std::int32_t HostedDiagramClass(const automation::ObjectRef& hosted);
+
 // The tool's physical diagram class: a physical data model's palette shows its own images.
 inline constexpr std::int32_t kPhysicalDiagramClass = static_cast<std::int32_t>(0xCDE44E20u);
 
