@@ -156,10 +156,12 @@ TEST(EditorMenus, TheEditorsCommandsReachTheService) {
               kFail);
     EXPECT_EQ(h.host.messages.size(), 1u);
 
+    // The ways to the selected class's script object and the rename run (with nothing
+    // selected they do nothing, quietly).
     for (const std::int32_t command : {30000, 30001, 60999})
         EXPECT_EQ(
             RunEditorAction(h.service, EditorCommandAction(EditorKind::ObjectDiagram, command)),
-            automation::kNotImpl)
+            kOk)
             << command;
     EXPECT_EQ(RunEditorAction(h.service, EditorCommandAction(EditorKind::PhysicalModel, 2601)),
               automation::kFalse);

@@ -66,12 +66,14 @@ Status RunEditorAction(Service& service, EditorAction action) {
         return service.CheckModel();
     case EditorAction::Generate:
         return service.GenerateFromModellingView();
-    // The model-editing operations' entry points: the painter of the selected class (with
-    // problems reported), its object in the workspace, the selected object's rename.
+    // From the selected class to its script object: its painter (problems reported) or its
+    // place in the workspace; and the selected object's rename.
     case EditorAction::OpenPainter:
+        return service.OpenSelectedPainter(true);
     case EditorAction::FindInWorkspace:
+        return service.FindSelectedInWorkspace();
     case EditorAction::Rename:
-        return automation::kNotImpl;
+        return service.RenameSelected();
     case EditorAction::None:
         break;
     }
