@@ -29,14 +29,26 @@ std::size_t Count(const std::string& text, const std::string& line) {
     return n;
 }
 
-TEST(KfHost, StartsAndStopsTheRegisteredPlugin) {
-    ASSERT_EQ(RunProcess(L"regsvr32.exe /s \"" + kModelbridge + L"\""), 0);
-    auto transcript = Beside(L"start-stop.transcript");
+// kfhost on a scenario with the plug-in registered (and unregistered again afterwards): its
+// exit code and transcript, the files named after `name` beside the test.
+struct Run {
+    int rc;
+    std::string text;
+};
+Run RunRegistered(const std::wstring& scenario, const std::wstring& name) {
+    EXPECT_EQ(RunProcess(L"regsvr32.exe /s \"" + kModelbridge + L"\""), 0);
+    const auto transcript = Beside(name + L".transcript");
     DeleteFileW(transcript.c_str());
     const int rc =
-        RunProcess(L"\"" + kKfhost + L"\" \"" + Scenario() + L"\" --transcript \"" + transcript +
-                   L"\" --tool-fixture \"" + Beside(L"start-stop.tool-fixture") + L"\"");
-    const std::string text = ReadFile(transcript);
+        RunProcess(L"\"" + kKfhost + L"\" \"" + scenario + L"\" --transcript \"" + transcript +
+                   L"\" --tool-fixture \"" + Beside(name + L".tool-fixture") + L"\"");
+    Run run{rc, ReadFile(transcript)};
+    EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
+    return run;
+}
+
+TEST(KfHost, StartsAndStopsTheRegisteredPlugin) {
+    const auto [rc, text] = RunRegistered(Scenario(), L"start-stop");
     EXPECT_EQ(rc, 0) << text;
     for (const char* line :
          {"host: SetSite -> 0x00000000\n", "host: Initialize -> 0x00000000\n",
@@ -49,34 +61,21 @@ TEST(KfHost, StartsAndStopsTheRegisteredPlugin) {
     EXPECT_EQ(Count(text, "host: RegisterMenu {4D7E0101-AE48-48AC-AEDF-B84887CE5CE8} "), 1u)
         << text;
     EXPECT_EQ(Count(text, "host: FreeMenus 5\n"), 1u) << text;
-    EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
 }
 
 // kfhost.exe plays dialog steps: the plug-in shows no dialog yet, so they are never used.
 TEST(KfHost, DialogStepsThatMeetNoDialogFailTheRun) {
-    ASSERT_EQ(RunProcess(L"regsvr32.exe /s \"" + kModelbridge + L"\""), 0);
-    auto transcript = Beside(L"test-dialog.transcript");
-    DeleteFileW(transcript.c_str());
-    const int rc = RunProcess(L"\"" + kKfhost + L"\" \"" + WinePath(KF_KFHOST_DIALOG_SCENARIO) +
-                              L"\" --transcript \"" + transcript + L"\" --tool-fixture \"" +
-                              Beside(L"test-dialog.tool-fixture") + L"\"");
-    const std::string text = ReadFile(transcript);
+    const auto [rc, text] = RunRegistered(WinePath(KF_KFHOST_DIALOG_SCENARIO), L"test-dialog");
     EXPECT_EQ(rc, 1) << text;
     EXPECT_NE(text.find("test-dialog.scenario:3 (wait \"Test Dialog\")\n"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("no dialogs in this build"), std::string::npos) << text;
-    EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
 }
 
 // Window steps naming what is not there each fail with their line; nothing stops the run.
 TEST(KfHost, WindowStepsThatCannotBePlayedFailWithTheirLine) {
-    ASSERT_EQ(RunProcess(L"regsvr32.exe /s \"" + kModelbridge + L"\""), 0);
-    auto transcript = Beside(L"window-step-errors.transcript");
-    DeleteFileW(transcript.c_str());
-    const int rc = RunProcess(L"\"" + kKfhost + L"\" \"" + WinePath(KF_KFHOST_WINDOW_SCENARIO) +
-                              L"\" --transcript \"" + transcript + L"\" --tool-fixture \"" +
-                              Beside(L"window-step-errors.tool-fixture") + L"\"");
-    const std::string text = ReadFile(transcript);
+    const auto [rc, text] =
+        RunRegistered(WinePath(KF_KFHOST_WINDOW_SCENARIO), L"window-step-errors");
     EXPECT_EQ(rc, 1) << text;
     for (const char* line : {
              "host: InvokeCommand 30008 \"\" -> 0x00000000\n",
@@ -90,7 +89,6 @@ TEST(KfHost, WindowStepsThatCannotBePlayedFailWithTheirLine) {
              "window-step-errors.scenario:13: no window \"frame/Static/Nowhere\"\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
-    EXPECT_EQ(RunProcess(L"regsvr32.exe /s /u \"" + kModelbridge + L"\""), 0);
 }
 
 TEST(KfHost, WithoutARegisteredPluginItSaysSo) {
