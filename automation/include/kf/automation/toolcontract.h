@@ -31,4 +31,11 @@ inline constexpr std::u16string_view kPlugoutIid = u"{5EE2183B-BED3-4419-84FB-7F
 // IOleCommandTarget. Declared for COM in kf/automation/toolview.h.
 inline constexpr std::u16string_view kToolViewIid = u"{456F2678-ECB7-416D-86A8-1B1DF4DC9F4B}";
 
+// Every object of a model (models, packages, diagrams, classes, ...) answers the tool's base
+// object interface, a dispatch interface whose members are those the plug-in calls by name
+// (IsKindOf, Model, GetPackage, ObjectLocation, ...). A report answers the report interface
+// instead: it has a Model but is no base object. Editors tell the two kinds apart by these.
+inline constexpr std::u16string_view kToolBaseObjectIid = u"{064AB4E5-DC85-4344-A00E-752B5FD6BD86}";
+inline constexpr std::u16string_view kToolReportIid = u"{642A7561-BABC-4E17-B5A4-2FE2570EEB10}";
+
 } // namespace kf::automation
