@@ -308,8 +308,7 @@ NodeRef Tool::Report(const NodeRef& model) {
     if (!model->report) {
         model->report = NewNode(*this, Kind::Report);
         model->report->parent = model;
-        model->report->SetField(u"Name",
-                                Value(model->Field(u"Name").AsString() + u" Report"));
+        model->report->SetField(u"Name", Value(model->Field(u"Name").AsString() + u" Report"));
     }
     return model->report;
 }

@@ -237,9 +237,10 @@ TEST_F(DraftoraTest, OpenViewCallsTheShellCallbackWhileConnected) {
     const auto number = reinterpret_cast<std::uintptr_t>(view.get());
     // The callback's line comes first: the OpenView call's is written when it returns.
     const auto& lines = tool.journal().Lines();
-    EXPECT_EQ(lines[lines.size() - 2],
-              "callback ShellCallBack.OnViewOpen call(Diagram(ClassDiagram_1)) -> empty (dispatch " +
-                  std::to_string(number) + ")");
+    EXPECT_EQ(
+        lines[lines.size() - 2],
+        "callback ShellCallBack.OnViewOpen call(Diagram(ClassDiagram_1)) -> empty (dispatch " +
+            std::to_string(number) + ")");
     EXPECT_EQ(tool.FindViewObject(number), view);
     EXPECT_EQ(tool.FindViewObject(number + 1), nullptr);
     Call(diagram, u"OpenView");
