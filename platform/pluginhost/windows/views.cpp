@@ -272,6 +272,12 @@ public:
 
     // The pane the control sits in, resized with it.
     HWND Pane() const { return pane_; }
+    HRESULT QueryControl(REFIID iid, void** out) {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return control_ ? control_->QueryInterface(iid, out) : E_UNEXPECTED;
+    }
     void Resize() {
         if (!control_)
             return;
@@ -519,6 +525,15 @@ HRESULT CreateEmbedding(REFIID iid, void** out) {
     return hr;
 }
 
+void SetNextViewPane(HWND pane) {
+    g_nextPane = pane;
+}
+
+// The views this module makes are generic views: their control is at hand.
+HRESULT ControlInterface(IKFPView* view, REFIID iid, void** out) {
+    return view ? static_cast<GenericView*>(view)->QueryControl(iid, out) : E_POINTER;
+}
+
 HWND ShowDockableView(LONG viewId, bool visible) {
     auto& views = OpenViews();
     auto it = views.find(viewId);
@@ -579,6 +594,7 @@ bool CloseDockableView(LONG viewId) {
 }
 
 void CloseDockableViews() {
+    CloseEditors();
     auto& views = OpenViews();
     for (auto& [id, open] : views) {
         open.view->Close();

@@ -281,7 +281,8 @@ TEST_F(HostObjects, CommandsWorkspaceResultListAndMainWindow) {
               std::string::npos)
         << all;
 
-    // What an editor factory's CanOpen asks: file types of its view, then their extensions.
+    // What an editor factory's CanOpen asks: file types of its view, then their extensions,
+    // as registration wrote them.
     const GUID SID_FileTypes = {
         0xf2ea725e, 0x5d77, 0x4b9e, {0xbc, 0x43, 0xef, 0x91, 0x5b, 0xb9, 0xf9, 0xc3}};
     const GUID SID_Extensions = {
@@ -292,6 +293,7 @@ TEST_F(HostObjects, CommandsWorkspaceResultListAndMainWindow) {
     ASSERT_TRUE(Service(SID_Extensions, IID_IKFPExtensionService, extensions));
     Bstr typeList, extensionList;
     EXPECT_EQ(types->GetViewFileTypes(Bstr(L"Draftora.OOM"), &typeList), S_OK);
+    EXPECT_EQ(typeList.Text(), L"Object-Oriented Model");
     EXPECT_EQ(extensions->GetTypeExtensions(typeList, &extensionList), S_OK);
     EXPECT_EQ(extensionList.Text(), L".oom");
 
