@@ -56,6 +56,7 @@ void Tool::LoadFixture(const std::filesystem::path& file) {
     fixture_.journal = fx.journal;
     fixture_.refresh = fx.refresh;
     fixture_.generate = fx.generate;
+    fixture_.reverse = fx.reverse;
     fixture_.failures = fx.failures;
     fixture_.unknowns = fx.unknowns;
     for (const auto& step : fx.steps)
