@@ -42,6 +42,10 @@ private:
     }
 };
 
+// Answered only by this module's generic views, so that the host reaches their control.
+const GUID kGenericViewClass = {
+    0x7c3e0006, 0xbb5e, 0x4d2b, {0xad, 0xc1, 0x6d, 0x35, 0x3a, 0xe4, 0xf1, 0x7d}};
+
 class GenericView final : public ComObject<IKFPView, IKFPViewInit, IOleClientSite, IOleInPlaceSite,
                                            IOleInPlaceFrame, IOleControlSite, IServiceProvider> {
 public:
@@ -292,7 +296,7 @@ public:
 
 private:
     void* Cast(REFIID iid) override {
-        if (iid == IID_IKFPView || iid == IID_IDispatch)
+        if (iid == IID_IKFPView || iid == IID_IDispatch || iid == kGenericViewClass)
             return static_cast<IKFPView*>(this);
         if (iid == IID_IKFPViewInit)
             return static_cast<IKFPViewInit*>(this);
@@ -529,9 +533,18 @@ void SetNextViewPane(HWND pane) {
     g_nextPane = pane;
 }
 
-// The views this module makes are generic views: their control is at hand.
+// A generic view of this module gives its control; any other view is asked itself.
 HRESULT ControlInterface(IKFPView* view, REFIID iid, void** out) {
-    return view ? static_cast<GenericView*>(view)->QueryControl(iid, out) : E_POINTER;
+    if (!view || !out)
+        return E_POINTER;
+    void* generic = nullptr;
+    if (SUCCEEDED(view->QueryInterface(kGenericViewClass, &generic)) && generic) {
+        auto* own = static_cast<GenericView*>(static_cast<IKFPView*>(generic));
+        const HRESULT hr = own->QueryControl(iid, out);
+        own->Release();
+        return hr;
+    }
+    return view->QueryInterface(iid, out);
 }
 
 HWND ShowDockableView(LONG viewId, bool visible) {
