@@ -312,5 +312,25 @@ TEST(EditorLife, WithoutAStartedServiceAnEditorDoesNothing) {
     EXPECT_EQ(orphan.Command(30013), kUnexpected);
 }
 
+TEST(EditorLife, AMemberFailingWhileAViewIsShownIsToldAndTheViewStays) {
+    Harness h(u"10.1.0.1056");
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    const draftora::NodeRef model = h.tool.CreateModel(u"|Language=Kestrelforge");
+    draftora::Fixture fixture;
+    fixture.failures.push_back({"Diagram", u"ObjectLocation", u"The diagram is locked"});
+    h.tool.ApplyFixture(std::move(fixture));
+    RecordingWindows windows;
+    EditorLife life(
+        false, [&] { return &h.service; }, windows);
+    h.host.messages.clear();
+    EXPECT_EQ(life.Show(model->diagram, ViewObjectInterface::BaseObject), kFail);
+    EXPECT_EQ(h.host.messages, std::vector<std::u16string>{u"The diagram is locked"});
+    EXPECT_EQ(life.Hosted(), automation::ObjectRef(model->diagram));
+    EXPECT_FALSE(life.Facts().topLevel);
+    QueriedCommand tool{2700, 0};
+    EXPECT_EQ(life.QueryStatus(EditorMenuId(9), std::span(&tool, 1)), kOk);
+    EXPECT_EQ(tool.flags, 7u);
+}
+
 } // namespace
 } // namespace kf::model::ui
