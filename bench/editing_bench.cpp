@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,23 +35,8 @@ using kf::automation::Call;
 using kf::automation::Get;
 using kf::automation::ObjectRef;
 using kf::automation::Value;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 20;
-
-// The median of kRuns runs after one warm-up run.
-double MedianMs(const std::function<void()>& prepare, const std::function<bool()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i <= kRuns; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        if (!run())
-            return 1e9;
-        if (i > 0)
-            ms.push_back(kf::bench::Milliseconds(Clock::now() - start));
-    }
-    return kf::bench::Median(ms);
-}
 
 ObjectRef NewClass(const ObjectRef& package, const std::u16string& code,
                    const std::u16string& kind) {
@@ -100,8 +84,9 @@ int main() {
     };
     targets.Report(
         "OK to the package diagram opened",
-        MedianMs(dropNewModel,
-                 [&] { return kf::model::editing::BuildNewModel(application, names) != nullptr; }),
+        kf::bench::MedianMs(
+            kRuns, 1, dropNewModel,
+            [&] { return kf::model::editing::BuildNewModel(application, names) != nullptr; }),
         30);
 
     // The class of the last entry of the last library, selected in a model linked to both.
@@ -127,36 +112,38 @@ int main() {
         return 1;
     }
     targets.Report("open painter (entry 10,000 of 10,000)",
-                   MedianMs(quiet,
-                            [&] {
-                                kf::model::OpenSelectedPainter(host, application, true);
-                                return true;
-                            }),
+                   kf::bench::MedianMs(kRuns, 1, quiet,
+                                       [&] {
+                                           kf::model::OpenSelectedPainter(host, application, true);
+                                           return true;
+                                       }),
                    10);
     targets.Report("find in workspace (entry 10,000 of 10,000)",
-                   MedianMs(quiet,
-                            [&] {
-                                kf::model::FindSelectedInWorkspace(host, application);
-                                return true;
-                            }),
+                   kf::bench::MedianMs(kRuns, 1, quiet,
+                                       [&] {
+                                           kf::model::FindSelectedInWorkspace(host, application);
+                                           return true;
+                                       }),
                    10);
 
     // A window class's eleven attributes, and a rename of it.
     ObjectRef window;
     targets.Report("window defaults",
-                   MedianMs([&] { window = NewClass(package, u"w_main", u"window"); },
-                            [&] {
-                                kf::model::editing::AddDefaultMembers(window, u"window");
-                                return true;
-                            }),
+                   kf::bench::MedianMs(
+                       kRuns, 1, [&] { window = NewClass(package, u"w_main", u"window"); },
+                       [&] {
+                           kf::model::editing::AddDefaultMembers(window, u"window");
+                           return true;
+                       }),
                    2);
     int renamed = 0;
     targets.Report("rename from its OK",
-                   MedianMs([] {},
-                            [&] {
-                                return kf::model::editing::Rename(
-                                    window, u"w main " + std::u16string(1, u'a' + (++renamed % 2)));
-                            }),
+                   kf::bench::MedianMs(
+                       kRuns, 1, [] {},
+                       [&] {
+                           return kf::model::editing::Rename(
+                               window, u"w main " + std::u16string(1, u'a' + (++renamed % 2)));
+                       }),
                    2);
 
     // Memory: New Model dialogs ended with Cancel, then rounds on a class then removed.

@@ -17,7 +17,36 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double MedianOf(int runs, int warmUps, const std::function<double(int run)>& measure) {
+    std::vector<double> ms;
+    for (int i = 0; i < warmUps + runs; ++i) {
+        const double m = measure(i);
+        if (m < 0)
+            return kFailedRun;
+        if (i >= warmUps)
+            ms.push_back(m);
+    }
+    return Median(ms);
+}
+
+double MedianMs(int runs, int warmUps, const std::function<void()>& prepare,
+                const std::function<bool()>& run) {
+    return MedianOf(runs, warmUps, [&](int) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        if (!run())
+            return kFailedRun;
+        return Milliseconds(std::chrono::steady_clock::now() - start);
+    });
+}
+
 void Targets::Report(const std::string& what, double milliseconds, double targetMilliseconds) {
+    if (milliseconds < 0) {
+        ++misses_;
+        std::printf("  %-58s   failed (target <= %.0f ms)  MISSED\n", what.c_str(),
+                    targetMilliseconds);
+        return;
+    }
     const bool met = milliseconds <= targetMilliseconds;
     if (!met)
         ++misses_;

@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
@@ -32,21 +30,8 @@ using kf::automation::Call;
 using kf::automation::Get;
 using kf::automation::ObjectRef;
 using kf::automation::Value;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-
-double MedianMs(const std::function<void()>& prepare, const std::function<bool()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        if (!run())
-            return 1e9;
-        ms.push_back(kf::bench::Milliseconds(Clock::now() - start));
-    }
-    return kf::bench::Median(ms);
-}
 
 std::u16string U16(const fs::path& p) {
     return p.u16string();
@@ -84,7 +69,7 @@ int main() {
         fs::remove(modelFile);
     };
     const double residentBefore = kf::bench::ProcessMemoryMb();
-    const double newModel = MedianMs(closeModel, [&] {
+    const double newModel = kf::bench::MedianMs(kRuns, 0, closeModel, [&] {
         return kf::model::reverse::RunReverse(host, tool.Application(), request) ==
                kf::automation::kOk;
     });
@@ -96,12 +81,12 @@ int main() {
     request.mode = kf::model::reverse::kModeReplaceClasses;
     request.description = u"<KFTarget path='" + target + u"'><KFLibrary path='" +
                           U16(libraries[3]) + u"'/></KFTarget>";
-    const double mode4 =
-        MedianMs([] {},
-                 [&] {
-                     return kf::model::reverse::RunReverse(host, tool.Application(), request) ==
-                            kf::automation::kOk;
-                 });
+    const double mode4 = kf::bench::MedianMs(
+        kRuns, 0, [] {},
+        [&] {
+            return kf::model::reverse::RunReverse(host, tool.Application(), request) ==
+                   kf::automation::kOk;
+        });
     targets.Report("mode 4 of one library of 100 entries", mode4, 300);
 
     // One saved object synchronised: its class removed and read again.
@@ -114,7 +99,10 @@ int main() {
         kf::model::reverse::RemoveObjectClass(tool.Application(), target, library, u"n_7_50.sru");
         return Call(model, u"KestrelforgeReverse", {Value(single)}).AsBool();
     };
-    targets.Report("a saved object synchronised", MedianMs([] {}, synchronise), 20);
+    targets.Report("a saved object synchronised",
+                   kf::bench::MedianMs(
+                       kRuns, 0, [] {}, synchronise),
+                   20);
     for (int i = 0; i < 20; ++i)
         synchronise();
     const double warm = kf::bench::ProcessMemoryMb();
@@ -124,13 +112,13 @@ int main() {
                         "MB");
 
     // An object's class found in its package's diagram.
-    const double find =
-        MedianMs([] {},
-                 [&] {
-                     transcript = {};
-                     return kf::model::FindInDiagram(host, tool.Application(), U16(modelFile),
-                                                     library, u"n_7_99.sru") != nullptr;
-                 });
+    const double find = kf::bench::MedianMs(
+        kRuns, 0, [] {},
+        [&] {
+            transcript = {};
+            return kf::model::FindInDiagram(host, tool.Application(), U16(modelFile), library,
+                                            u"n_7_99.sru") != nullptr;
+        });
     targets.Report("an object's class found in its diagram", find, 20);
 
     fs::remove_all(dir);

@@ -9,9 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "benchtarget.h"
 #include "figures.h"
@@ -30,21 +28,8 @@ using kf::automation::Call;
 using kf::automation::Get;
 using kf::automation::ObjectRef;
 using kf::automation::Value;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 20;
-
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i <= kRuns; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        run();
-        if (i > 0)
-            ms.push_back(kf::bench::Milliseconds(Clock::now() - start));
-    }
-    return kf::bench::Median(ms);
-}
 
 ObjectRef Plugout() {
     CLSID plugout{};
@@ -125,25 +110,39 @@ int main() {
             std::fprintf(stderr, "editing_bench: the selected class's entry was not found\n");
             return 2;
         }
-        targets.Report(
-            "open painter (entry 10,000 of 10,000)",
-            MedianMs(quiet, [&] { kf::model::OpenSelectedPainter(host, application, true); }), 100);
-        targets.Report(
-            "find in workspace (entry 10,000 of 10,000)",
-            MedianMs(quiet, [&] { kf::model::FindSelectedInWorkspace(host, application); }), 100);
+        targets.Report("open painter (entry 10,000 of 10,000)",
+                       kf::bench::MedianMs(kRuns, 1, quiet,
+                                           [&] {
+                                               kf::model::OpenSelectedPainter(host, application,
+                                                                              true);
+                                               return true;
+                                           }),
+                       100);
+        targets.Report("find in workspace (entry 10,000 of 10,000)",
+                       kf::bench::MedianMs(kRuns, 1, quiet,
+                                           [&] {
+                                               kf::model::FindSelectedInWorkspace(host,
+                                                                                  application);
+                                               return true;
+                                           }),
+                       100);
         ObjectRef window;
         targets.Report("window defaults",
-                       MedianMs([&] { window = NewClass(package, u"w_main", u"window"); },
-                                [&] { kf::model::editing::AddDefaultMembers(window, u"window"); }),
+                       kf::bench::MedianMs(
+                           kRuns, 1, [&] { window = NewClass(package, u"w_main", u"window"); },
+                           [&] {
+                               kf::model::editing::AddDefaultMembers(window, u"window");
+                               return true;
+                           }),
                        20);
         int renamed = 0;
         targets.Report("rename from its OK",
-                       MedianMs([] {},
-                                [&] {
-                                    kf::model::editing::Rename(
-                                        window,
-                                        u"w main " + std::u16string(1, u'a' + (++renamed % 2)));
-                                }),
+                       kf::bench::MedianMs(
+                           kRuns, 1, [] {},
+                           [&] {
+                               return kf::model::editing::Rename(
+                                   window, u"w main " + std::u16string(1, u'a' + (++renamed % 2)));
+                           }),
                        20);
 
         auto round = [&] {

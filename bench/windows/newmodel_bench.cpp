@@ -9,9 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "benchhost.h"
 #include "dialogtimer.h"
@@ -25,19 +23,6 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 20;
 constexpr UINT kGiveUpMs = 60000;
 const std::u16string kModelClass = u"403775584";
-
-// The median of the runs after one warm-up; negative when a run failed.
-double Median(const std::function<double(int)>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i <= kRuns; ++i) {
-        const double m = run(i);
-        if (m < 0)
-            return -1;
-        if (i > 0)
-            ms.push_back(m);
-    }
-    return kf::bench::Median(ms);
-}
 
 } // namespace
 
@@ -56,11 +41,11 @@ int main() {
         std::printf("New Model under Wine, median of %d after one warm-up\n", kRuns);
         auto newModel = [&] { plugin.Call(u"NewModel", {kModelClass}); };
 
-        const double ready = Median([&](int) {
+        const double ready = kf::bench::MedianOf(kRuns, 1, [&](int) {
             const auto m = timer.Time(newModel, [](HWND) { return IDCANCEL; });
             return m.dialog ? kf::bench::Milliseconds(m.ready - m.start) : -1.0;
         });
-        const double built = Median([&](int run) {
+        const double built = kf::bench::MedianOf(kRuns, 1, [&](int run) {
             const fs::path file = host.Folder() / ("model" + std::to_string(run) + ".oom");
             const auto m = timer.Time(newModel, [&](HWND dialog) {
                 // As a user types: the application name, left for the file name, which

@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "benchhost.h"
 #include "benchtarget.h"
@@ -37,19 +35,6 @@ void SetAutoSync(DWORD value) {
 
 std::u16string Text(const fs::path& p) {
     return p.u16string();
-}
-
-// The median of the runs after one warm-up; negative when a run failed.
-double Median(const std::function<double()>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i <= kRuns; ++i) {
-        const double m = run();
-        if (m < 0)
-            return -1;
-        if (i > 0)
-            ms.push_back(m);
-    }
-    return kf::bench::Median(ms);
 }
 
 } // namespace
@@ -84,13 +69,13 @@ int main() {
                     kRuns, kf::bench::ProcessMemoryMb());
         const std::u16string whole = u"kft://?path=" + Text(target);
 
-        const double ready = Median([&] {
+        const double ready = kf::bench::MedianOf(kRuns, 1, [&](int) {
             const auto m = timer.Time([&] { plugin.InvokeCommand(30003, whole); },
                                       [](HWND) { return IDCANCEL; });
             return m.dialog ? kf::bench::Milliseconds(m.ready - m.start) : -1.0;
         });
         const double before = kf::bench::ProcessMemoryMb();
-        const double created = Median([&] {
+        const double created = kf::bench::MedianOf(kRuns, 1, [&](int) {
             std::error_code ignored;
             fs::remove(model, ignored);
             std::int32_t result = -1;
@@ -101,7 +86,7 @@ int main() {
             return kf::bench::Milliseconds(m.end - m.ready);
         });
         const double reverseMb = kf::bench::ProcessMemoryMb() - before;
-        const double mode4 = Median([&] {
+        const double mode4 = kf::bench::MedianOf(kRuns, 1, [&](int) {
             std::int32_t result = -1;
             const auto m = timer.Time(
                 [&] { result = plugin.InvokeCommand(30003, u"kft://?path=" + Text(one)); },
@@ -122,7 +107,7 @@ int main() {
                 return -1.0;
             return kf::bench::Milliseconds(std::chrono::steady_clock::now() - start);
         };
-        const double notified = Median(notify);
+        const double notified = kf::bench::MedianOf(kRuns, 1, [&](int) { return notify(); });
         for (int i = 0; i < 20; ++i)
             notify();
         const double warm = kf::bench::ProcessMemoryMb();
@@ -136,7 +121,7 @@ int main() {
         // The tool's selection shows the class was centred (a miss only shows 40408).
         const kf::automation::ObjectRef application =
             kf::automation::Get(host.Platform().ToolPlugout(), u"Application").AsObject();
-        const double found = Median([&] {
+        const double found = kf::bench::MedianOf(kRuns, 1, [&](int) {
             const auto start = std::chrono::steady_clock::now();
             if (plugin.InvokeCommand(30007, object) != 0)
                 return -1.0;

@@ -7,7 +7,8 @@
 #         (in the run's folder)
 # Registers the plug-in again (other tests of the prefix unregister it), runs kfhost on the
 # scenario, prints the transcript and fails with kfhost's exit code; with a golden transcript
-# also when they differ, and when a file it wrote differs from its golden (CompareFiles.cmake).
+# also when they differ, and when a file it wrote differs from its golden (CompareFiles.cmake)
+# or a screenshot it took is not a PNG of the window's size (CheckScreenshots.cmake).
 # A scenario whose files hold ANSI text names the code page its goldens were made on: Wine's
 # is checked first, since it follows the locale of the environment (LANG).
 set(DLLS "${MODELBRIDGE}")
@@ -32,3 +33,4 @@ endif()
 get_filename_component(name "${SCENARIO}" NAME_WE)
 include("${CMAKE_CURRENT_LIST_DIR}/CompareTranscript.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/CompareFiles.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/CheckScreenshots.cmake")

@@ -49,9 +49,11 @@ function(snapshot out)
   # What removal may leave, each for a reason: Windows Installer's own bookkeeping and caches;
   # the PATH value (Wine's removal of the appended folder leaves its separator; the folder is
   # checked gone), whose hex lines continue on lines of their own; parent keys Wine's removal
-  # takes when left empty, even older ones; Wine's display driver noting there is no display.
+  # takes when left empty, even older ones; Wine's display driver noting there is no display;
+  # Wine's device set-up dating a driver anew when it installs it again (now and then between
+  # the two snapshots).
   list(FILTER entries EXCLUDE REGEX "Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer|Software\\\\Microsoft\\\\Installer|Classes\\\\Installer\\\\|^<HKEY_CLASSES_ROOT\\\\Installer\\\\|^windows/Installer/|^windows/temp/|^users/[^/]+/Temp/")
-  list(FILTER entries EXCLUDE REGEX "^\"PATH\"=|^  |Wow6432Node(\\\\Classes)?\\\\[A-Za-z]+>$|^$|Control\\\\Video\\\\|^\"DriverError\"=")
+  list(FILTER entries EXCLUDE REGEX "^\"PATH\"=|^  |Wow6432Node(\\\\Classes)?\\\\[A-Za-z]+>$|^$|Control\\\\Video\\\\|^\"Driver(Error|DateData)\"=")
   list(FILTER entries EXCLUDE REGEX "^users/[^/]+/(Desktop|Documents|Downloads|Music|Pictures|Videos)(/|$)|/Templates(/|$)")
   list(SORT entries)
   set(${out} "${entries}" PARENT_SCOPE)

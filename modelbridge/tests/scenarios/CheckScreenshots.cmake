@@ -1,0 +1,26 @@
+# Every picture the run's transcript says it took ("screenshot ... "<file>" <width>x<height>",
+# the file relative to the run's folder) must be a PNG file of that size: the README's
+# pictures are taken by these steps.
+string(REGEX MATCHALL "screenshot [^\n\"]*\"[^\n\"]+\" [0-9]+x[0-9]+" shots "${out}")
+foreach(shot IN LISTS shots)
+  string(REGEX REPLACE ".*\"([^\"]+)\" ([0-9]+)x([0-9]+)$" "\\1;\\2;\\3" shot "${shot}")
+  list(GET shot 0 picture)
+  list(GET shot 1 width)
+  list(GET shot 2 height)
+  if(NOT EXISTS "${picture}")
+    message(FATAL_ERROR "${picture}: the screenshot was not written")
+  endif()
+  # The signature, then the IHDR chunk: its length, its name, width and height (big-endian).
+  file(READ "${picture}" head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 0 32 signature)
+  if(NOT signature STREQUAL "89504e470d0a1a0a0000000d49484452")
+    message(FATAL_ERROR "${picture}: not a PNG file (starts ${head})")
+  endif()
+  string(SUBSTRING "${head}" 32 8 pngWidth)
+  string(SUBSTRING "${head}" 40 8 pngHeight)
+  math(EXPR pngWidth "0x${pngWidth}")
+  math(EXPR pngHeight "0x${pngHeight}")
+  if(NOT pngWidth EQUAL width OR NOT pngHeight EQUAL height)
+    message(FATAL_ERROR "${picture}: ${pngWidth}x${pngHeight}, not the window's ${width}x${height}")
+  endif()
+endforeach()
