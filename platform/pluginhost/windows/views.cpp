@@ -132,7 +132,8 @@ public:
     }
 
     // IKFPViewInit: the control by class id, site first, InitNew, in place in the pane.
-    STDMETHODIMP InitializeView(IUnknown* site, IUnknown*, BSTR controlClsid, LONG) override {
+    STDMETHODIMP InitializeView(IUnknown* site, IUnknown* document, BSTR controlClsid,
+                                LONG) override {
         if (control_)
             return E_UNEXPECTED;
         CLSID clsid{};
@@ -141,6 +142,11 @@ public:
         if (site) {
             site->AddRef();
             hostSite_ = site;
+        }
+        // An editor's document, which its control asks its site for.
+        if (document) {
+            document->AddRef();
+            document_ = document;
         }
         pane_ = g_nextPane;
         if (!pane_) {
@@ -253,11 +259,14 @@ public:
     STDMETHODIMP OnFocus(BOOL) override { return S_OK; }
     STDMETHODIMP ShowPropertyFrame() override { return E_NOTIMPL; }
 
-    // IServiceProvider: the status bar object here, the host's services otherwise.
+    // IServiceProvider: the status bar object and the editor's document here, the host's
+    // services otherwise.
     STDMETHODIMP QueryService(REFGUID service, REFIID iid, void** out) override {
         if (!out)
             return E_POINTER;
         *out = nullptr;
+        if (service == IID_IKFPDocument)
+            return document_ ? document_->QueryInterface(iid, out) : E_NOINTERFACE;
         if (service == SID_StatusBar) {
             auto* bar = new StatusBarObject();
             HRESULT hr = bar->QueryInterface(iid, out);
@@ -347,6 +356,10 @@ private:
             hostSite_->Release();
             hostSite_ = nullptr;
         }
+        if (document_) {
+            document_->Release();
+            document_ = nullptr;
+        }
         if (ownPane_ && pane_)
             DestroyWindow(pane_);
         pane_ = nullptr;
@@ -356,6 +369,7 @@ private:
     IOleObject* control_ = nullptr;
     IKFPView* view_ = nullptr;
     IUnknown* hostSite_ = nullptr;
+    IUnknown* document_ = nullptr; // an editor's host document
     HWND pane_ = nullptr;
     bool ownPane_ = false;
 };
