@@ -418,8 +418,18 @@ void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const Value
                  std::string& out) {
     if (row.toText == &StringToText) {
         const std::u16string_view text = StringView(runtime, slot.data.handle).value_or(u"");
-        RefuseNonXmlCharacters(text);
-        AssignUtf8(out, text);
+        // Printable ASCII, as nearly every text of a large array is, is checked and converted in
+        // one pass; anything else takes the general check and conversion.
+        out.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c < 0x20 || c >= 0x80) {
+                RefuseNonXmlCharacters(text);
+                AssignUtf8(out, text);
+                return;
+            }
+            out[i] = static_cast<char>(c);
+        }
         return;
     }
     out = row.toText(runtime, slot);

@@ -59,9 +59,16 @@ private:
     std::size_t count_ = 0;
 };
 
-// Characters that are written as references (some only in attribute values).
+// Characters that are written as references (some only in attribute values), looked up in a
+// table: every byte of every text passes this test.
+constexpr auto kNeedsReference = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'&', '<', '>', '"', '\r', '\t', '\n'})
+        table[c] = true;
+    return table;
+}();
 bool NeedsReference(char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\t' || c == '\n';
+    return kNeedsReference[static_cast<unsigned char>(c)];
 }
 
 void EscapeText(std::string& out, std::string_view text, bool attribute) {

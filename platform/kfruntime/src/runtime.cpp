@@ -149,9 +149,9 @@ Handle Runtime::NextHandle() {
     }
 }
 
-Handle Runtime::Keep(Entry entry) {
+template <class... A> Handle Runtime::Keep(A&&... args) {
     Handle h = NextHandle();
-    handles_.Insert(h, std::move(entry));
+    handles_.Insert(h, std::forward<A>(args)...);
     scopes_.back().push_back(h);
     return h;
 }
@@ -162,10 +162,10 @@ void Runtime::DropHandles(const std::vector<Handle>& dying) {
     // Taken out while objects end: their handlers may call back in and drop handles too.
     std::vector<Entry> ending = std::exchange(spareEnding_, {});
     for (Handle h : dying) {
-        std::optional<Entry> entry = handles_.Take(h);
-        if (entry &&
-            (std::holds_alternative<ObjectRef>(*entry) || std::holds_alternative<ArrayRef>(*entry)))
-            ending.push_back(std::move(*entry));
+        handles_.Remove(h, [&](Entry& entry) {
+            if (std::holds_alternative<ObjectRef>(entry) || std::holds_alternative<ArrayRef>(entry))
+                ending.push_back(std::move(entry));
+        });
     }
     ending.clear();
     if (ending.capacity() <= kSpareListCapacity)

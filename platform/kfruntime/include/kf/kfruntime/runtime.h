@@ -226,7 +226,8 @@ private:
     };
 
     Handle NextHandle();
-    Handle Keep(Entry entry);
+    // A new handle of the current scope for the value made from `args`.
+    template <class... A> Handle Keep(A&&... args);
     void DropHandles(const std::vector<Handle>& dying);
     void OpenScope();
     void CloseScope();
