@@ -287,22 +287,22 @@ private:
             ++count;
             bytes += text.size();
         });
-        const std::size_t tag = item.name.size() + (ns.empty() ? 0 : ns_.Prefix(ns).size() + 1);
+        // The tags, made once: "<name" and "</name>".
+        std::string start(1, '<'), end;
+        Name(start, item.name, ns);
+        EndTag(end, item.name, ns);
         const std::size_t indent = g_addWhiteSpace ? 1 + 2 * static_cast<std::size_t>(depth) : 0;
-        out_.reserve(out_.size() + bytes + count * (2 * tag + 5 + indent));
+        out_.reserve(out_.size() + bytes + count * (start.size() + end.size() + 1 + indent));
         p.ForEachItemText([&](std::string_view text) {
             Break(depth);
-            out_ += '<';
-            Name(item.name, ns);
+            out_ += start;
             if (text.empty()) {
                 out_ += "/>";
                 return;
             }
             out_ += '>';
             EscapeText(out_, text, false);
-            out_ += "</";
-            Name(item.name, ns);
-            out_ += '>';
+            out_ += end;
         });
     }
 

@@ -170,6 +170,25 @@ void Runtime::DropHandles(const std::vector<Handle>& dying) {
     ending.clear();
     if (ending.capacity() <= kSpareListCapacity)
         spareEnding_ = std::move(ending);
+    if (!lent_.empty())
+        std::erase_if(lent_, [&](Handle h) { return !handles_.Contains(h); });
+}
+
+void Runtime::Unlend(ArrayHandle array) {
+    const auto it = std::find(lent_.begin(), lent_.end(), array);
+    if (it == lent_.end())
+        return;
+    lent_.erase(it);
+    if (auto* ref = Resolve<ArrayRef>(array); ref && *ref)
+        *ref = CopyArray(**ref);
+}
+
+void Runtime::UnlendArray(const Array* a) {
+    for (std::size_t i = 0; i < lent_.size(); ++i) {
+        const ArrayRef* ref = Resolve<ArrayRef>(lent_[i]);
+        if (ref && ref->get() == a)
+            return Unlend(lent_[i]);
+    }
 }
 
 void Runtime::OpenScope() {
@@ -265,7 +284,11 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
         if (!v.isArray)
             return kNoHandle;
         const auto* a = std::get_if<ArrayRef>(&v.data);
-        return a != nullptr && *a ? Keep(*a) : kNoHandle;
+        if (a == nullptr || !*a)
+            return kNoHandle;
+        if (!lent_.empty())
+            UnlendArray(a->get());
+        return Keep(*a);
     }
     if (v.isArray || v.type != type)
         return kNoHandle;
@@ -283,6 +306,21 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
             }
         },
         v.data);
+}
+
+Status Runtime::StoreArray(Value& target, const TypeSpec& declared, ArrayHandle array) {
+    const ArrayRef* ref = Resolve<ArrayRef>(array);
+    if (ref == nullptr || !*ref)
+        return Status::BadHandle;
+    Value v{(*ref)->itemType, true, false, *ref};
+    // Held by the handle and by v alone, and not lent already.
+    if (ref->use_count() != 2 || std::find(lent_.begin(), lent_.end(), array) != lent_.end())
+        return Store(target, declared, std::move(v));
+    if (!Accepts(declared, v))
+        return Status::TypeMismatch;
+    target = std::move(v);
+    lent_.push_back(array);
+    return Status::Ok;
 }
 
 // --- Values --------------------------------------------------------------------------------
@@ -815,6 +853,8 @@ void Runtime::ReleaseArrayInfo(ArrayInfo* info) {
 }
 
 Runtime::ItemSlotRef Runtime::ItemSlot(ArrayHandle array, Index index, bool grow) {
+    if (grow && !lent_.empty())
+        Unlend(array);
     // The handle holds the array while the slot is used.
     const ArrayRef* ref = Resolve<ArrayRef>(array);
     if (ref == nullptr || !*ref)
@@ -848,6 +888,8 @@ Handle Runtime::ReadItemHandle(ArrayHandle a, Index i, bool& isNull, ValueType t
 
 // Item writes come by the million from array marshalling: one lookup, no copies of the type.
 Status Runtime::WriteItem(ArrayHandle array, Index index, Value v) {
+    if (!lent_.empty())
+        Unlend(array);
     const ArrayRef* ref = Resolve<ArrayRef>(array);
     if (ref == nullptr || !*ref)
         return Status::BadHandle;
