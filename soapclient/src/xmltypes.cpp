@@ -190,11 +190,11 @@ std::string StringToText(rt::RuntimeContext* runtime, const ValueSlot& slot) {
     return ToUtf8(text);
 }
 void StringFromText(rt::RuntimeContext* runtime, std::string_view text, ValueSlot& slot) {
-    const auto utf16 = support::Utf8ToUtf16(text);
-    if (!utf16)
+    std::u16string utf16;
+    if (!AssignUtf16(utf16, text))
         Fail("Can't convert UTF8 to UCS");
     slot.type = rt::ValueType::String;
-    slot.data.handle = runtime->NewString(utf16->c_str());
+    slot.data.handle = runtime->NewString(utf16.c_str());
 }
 
 std::string DateToText(rt::RuntimeContext* runtime, const ValueSlot& slot) {
@@ -465,7 +465,7 @@ void DecodeFieldText(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::F
                      std::u16string& scratch) {
     if (row.fromText == &StringFromText && shape.type == rt::ValueType::String) {
         // XML text holds no NUL, so the text is whole as the runtime reads it.
-        if (!support::Utf8ToUtf16(text, scratch))
+        if (!AssignUtf16(scratch, text))
             Fail("Can't convert UTF8 to UCS");
         runtime->SetStringFieldText(object, field, scratch.c_str());
         return;

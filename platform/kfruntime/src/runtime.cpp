@@ -747,6 +747,18 @@ Status Runtime::SetStringField(ObjectHandle o, FieldId f, StringHandle v) {
 Status Runtime::SetStringFieldText(ObjectHandle o, FieldId f, const char16_t* text) {
     if (text == nullptr)
         return Status::NullValue;
+    // The string fields of a large answer's structures come by the million: a field that
+    // holds a string takes the text into it, as storing a new string value would end.
+    FieldSlotRef s = FieldSlot(o, f);
+    if (s.value != nullptr && s.type->type == ValueType::String && !s.type->isArray &&
+        !s.value->isArray) {
+        if (auto* held = std::get_if<std::u16string>(&s.value->data)) {
+            held->assign(text);
+            s.value->type = ValueType::String;
+            s.value->null = false;
+            return Status::Ok;
+        }
+    }
     return WriteField(o, f, Value::Of(ValueType::String, std::u16string(text)));
 }
 Status Runtime::SetBooleanField(ObjectHandle o, FieldId f, bool v) {
