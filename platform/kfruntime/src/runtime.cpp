@@ -667,6 +667,13 @@ Status Runtime::WriteField(ObjectHandle o, FieldId f, Value v) {
     FieldSlotRef s = FieldSlot(o, f);
     if (s.value == nullptr)
         return Status::BadHandle;
+    // A scalar of the field's own type, as the fields of a large answer's structures are: what
+    // Store would do, without its general checks.
+    if (!v.null && !v.isArray && v.type != ValueType::Object && v.type == s.type->type &&
+        !s.type->isArray) {
+        *s.value = std::move(v);
+        return Status::Ok;
+    }
     return Store(*s.value, *s.type, std::move(v));
 }
 
