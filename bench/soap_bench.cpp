@@ -935,23 +935,39 @@ int main(int argc, char** argv) {
     if (calls)
         MeasureSmallCall(module, quick, callgrind);
     if (callgrind) {
-        // Encoding of ints and, for ints and structures, parsing (in place and through the
-        // streaming path), decoding into the script array and gSOAP's decoding, one dump each:
-        // per-item instruction counts show the cost of each step and linearity without the
-        // noise of the machine's load.
+        // Encoding (ours and gSOAP's serialising) and, for ints and structures, parsing (in
+        // place and through the streaming path), decoding into the script array and gSOAP's
+        // decoding, one dump each: per-item instruction counts show the cost of each step and
+        // linearity without the noise of the machine's load.
         Marshalling marshalling;
-        const std::pair<Kind, std::size_t> runs[] = {
-            {Kind::Ints, 100'000}, {Kind::Ints, 1'000'000}, {Kind::Structs, 100'000}};
+        const std::pair<Kind, std::size_t> runs[] = {{Kind::Ints, 100'000},
+                                                     {Kind::Ints, 1'000'000},
+                                                     {Kind::Strings, 100'000},
+                                                     {Kind::Structs, 100'000}};
         for (const auto& [k, n] : runs) {
+            if (quick && n > 100'000)
+                continue;
             const std::string xml = ArrayResponse(k, n);
             const std::string suffix = std::string("-") + KindName(k) + "-" + std::to_string(n);
-            if (k == Kind::Ints) {
+            {
                 const rt::Value array = marshalling.ScriptArray(k, n);
                 std::string body;
                 CallgrindDumps(
                     {{("encode" + suffix).c_str(), [&] { body = marshalling.Encode(k, array); }}},
                     1);
             }
+#ifdef KF_BENCH_GSOAP
+            {
+                using G = kf::bench::GsoapEncoder::Kind;
+                kf::bench::GsoapEncoder gsoap(k == Kind::Ints      ? G::Ints
+                                              : k == Kind::Strings ? G::Strings
+                                                                   : G::Items,
+                                              n);
+                CallgrindDumps({{("gsoap-encode" + suffix).c_str(), [&] { gsoap.Encode(); }}}, 1);
+            }
+#endif
+            if (k == Kind::Strings)
+                continue;
             CallgrindDumps({{("parse-streaming" + suffix).c_str(),
                              [&] { (void)es::ParseStreamingResponse(xml); }},
                             {("parse" + suffix).c_str(), [&] { (void)es::ParseResponse(xml); }},

@@ -139,8 +139,7 @@ private:
 };
 
 void EncodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,
-                  rt::ObjectHandle object, SOAPParameter& element) {
-    const rt::ClassHandle cls = c.runtime->GetClass(object);
+                  rt::ObjectHandle object, rt::ClassHandle cls, SOAPParameter& element) {
     const auto& fieldIds = ids.For(c.runtime, cls);
     for (std::size_t i = 0; i < d.fields.size(); ++i) {
         const StructureField& f = d.fields[i];
@@ -177,6 +176,34 @@ void DecodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids
         DecodeValue(fc);
         WriteField(c.runtime, object, fieldIds[i], slot);
     }
+}
+
+void EncodeFields(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,
+                  rt::ObjectHandle object, SOAPParameter& element) {
+    EncodeFields(c, d, ids, object, c.runtime->GetClass(object), element);
+}
+
+// The texts of the fields of one structure of an array, in block form, when every field is a
+// single scalar that is not null: the record then joins the block of those before it, whose
+// first record, of the same class, gave the shape (names and xsi:types). False otherwise;
+// `texts` is then of no use.
+bool FieldTexts(MarshalContext& c, const StructureDescriptor& d, FieldIds& ids,
+                rt::ObjectHandle object, rt::ClassHandle cls, std::string& texts,
+                std::string& text) {
+    const auto& fieldIds = ids.For(c.runtime, cls);
+    texts.clear();
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const FieldShape& shape = ids.Shape(i);
+        const RowMatch* row = ids.Row(c, i, shape);
+        if (!row)
+            return false;
+        const ValueSlot slot = CopyField(c.runtime, object, fieldIds[i], shape);
+        if (slot.isNull)
+            return false;
+        RowTextInto(*row->row, c.runtime, slot, text);
+        SOAPParameter::AppendBlockText(texts, text);
+    }
+    return true;
 }
 
 // A field of the structures of a block of records that the records hold: its place in a
@@ -319,23 +346,38 @@ void EncodeStructureArray(MarshalContext& c) {
     const std::uint32_t count = ArrayLength(c.runtime, c.slot);
     const ArrayElementName name = ResolveArrayElementName(c.runtime, c.proxy, c.elementName);
     const std::string local = ToUtf8(name.local), ns = ToUtf8(name.ns);
-    if (c.form == ElementForm::SoapEncodedArray)
+    const bool encoded = c.form == ElementForm::SoapEncodedArray;
+    if (encoded)
         MarkEncodedArray(c.element, ToUtf8(d.xmlType), ToUtf8(d.ns), count);
+    // Structures of the first one's class whose fields are all single scalars, as the items of
+    // a large array mostly are, go into one block of their fields' texts after the first; the
+    // others, and all after them, become elements.
+    rt::ClassHandle blockClass = rt::kNoHandle;
+    std::string texts, text;
     for (std::uint32_t i = 1; i <= count; ++i) {
         const ValueSlot item = CopyArrayItem(c.runtime, c.slot.data.handle,
                                              static_cast<std::int32_t>(i), rt::ValueType::Object);
         const rt::ObjectHandle object = item.isNull ? rt::kNoHandle : item.data.handle;
-        if (c.form == ElementForm::SoapEncodedArray) {
+        const rt::ClassHandle cls =
+            object == rt::kNoHandle ? rt::kNoHandle : c.runtime->GetClass(object);
+        if (cls != rt::kNoHandle && cls == blockClass && c.element.TakesRecord() &&
+            FieldTexts(c, d, ids, object, cls, texts, text)) {
+            c.element.AppendRecord(texts);
+            continue;
+        }
+        if (encoded) {
             SOAPParameter& child = c.element.AddParameter(local);
             if (object == rt::kNoHandle)
                 child.SetNull(true); // a null item keeps its place
             else
-                EncodeFields(c, d, ids, object, child);
+                EncodeFields(c, d, ids, object, cls, child);
         } else {
             SOAPParameter& child = c.element.AddParameter("item");
             child.SetName(local, ns);
             EncodeTyped(c, d, ids, object, child);
         }
+        if (i == 1)
+            blockClass = cls;
     }
 }
 

@@ -51,6 +51,17 @@ void AssignUtf8(std::string& out, std::u16string_view text) {
     }
 }
 
+bool AssignUtf16(std::u16string& out, std::string_view text) {
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80)
+            return support::Utf8ToUtf16(text, out);
+        out[i] = c;
+    }
+    return true;
+}
+
 std::u16string FromUtf8(std::string_view text) {
     if (auto converted = support::Utf8ToUtf16(text))
         return *converted;

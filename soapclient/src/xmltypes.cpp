@@ -190,11 +190,11 @@ std::string StringToText(rt::RuntimeContext* runtime, const ValueSlot& slot) {
     return ToUtf8(text);
 }
 void StringFromText(rt::RuntimeContext* runtime, std::string_view text, ValueSlot& slot) {
-    const auto utf16 = support::Utf8ToUtf16(text);
-    if (!utf16)
+    std::u16string utf16;
+    if (!AssignUtf16(utf16, text))
         Fail("Can't convert UTF8 to UCS");
     slot.type = rt::ValueType::String;
-    slot.data.handle = runtime->NewString(utf16->c_str());
+    slot.data.handle = runtime->NewString(utf16.c_str());
 }
 
 std::string DateToText(rt::RuntimeContext* runtime, const ValueSlot& slot) {
@@ -418,8 +418,18 @@ void RowTextInto(const XmlTypeRow& row, rt::RuntimeContext* runtime, const Value
                  std::string& out) {
     if (row.toText == &StringToText) {
         const std::u16string_view text = StringView(runtime, slot.data.handle).value_or(u"");
-        RefuseNonXmlCharacters(text);
-        AssignUtf8(out, text);
+        // Printable ASCII, as nearly every text of a large array is, is checked and converted in
+        // one pass; anything else takes the general check and conversion.
+        out.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c < 0x20 || c >= 0x80) {
+                RefuseNonXmlCharacters(text);
+                AssignUtf8(out, text);
+                return;
+            }
+            out[i] = static_cast<char>(c);
+        }
         return;
     }
     out = row.toText(runtime, slot);
@@ -455,7 +465,7 @@ void DecodeFieldText(rt::RuntimeContext* runtime, rt::ObjectHandle object, rt::F
                      std::u16string& scratch) {
     if (row.fromText == &StringFromText && shape.type == rt::ValueType::String) {
         // XML text holds no NUL, so the text is whole as the runtime reads it.
-        if (!support::Utf8ToUtf16(text, scratch))
+        if (!AssignUtf16(scratch, text))
             Fail("Can't convert UTF8 to UCS");
         runtime->SetStringFieldText(object, field, scratch.c_str());
         return;

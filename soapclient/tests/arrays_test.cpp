@@ -50,6 +50,27 @@ TEST_F(Arrays, SoapEncodedEncodeTypesTheArrayNotItsItems) {
     EXPECT_TRUE(empty.GetArray().empty());
 }
 
+// Item texts go out as UTF-8; one that XML cannot carry stops the call, wherever it sits.
+TEST_F(Arrays, EncodedItemTextsAreUtf8AndRefuseWhatXmlCannotCarry) {
+    SOAPParameter element("names");
+    ValueSlot slot = ArraySlot(Strings({u"plain", u"caf\u00e9", u"tab\there", u"\U0001F600"}),
+                               rt::ValueType::String);
+    Encode(element, slot, u"xsd:string", ElementForm::SoapEncodedArray);
+    std::vector<std::string> texts;
+    for (const auto& item : element.GetArray())
+        texts.push_back(item->GetString());
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"plain", "caf\xc3\xa9", "tab\there", "\xf0\x9f\x98\x80"}));
+    for (const char16_t* bad : {u"bell \x07", u"\xFFFE", u"lone \xD800 high"}) {
+        SOAPParameter refused("names");
+        ValueSlot items = ArraySlot(Strings({u"ok", bad}), rt::ValueType::String);
+        EXPECT_NE(Failure([&] {
+                      Encode(refused, items, u"xsd:string", ElementForm::SoapEncodedArray);
+                  }).find("a character XML 1.0 cannot carry"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(Arrays, LiteralEncodeSendsTypedItemsInTheElementNamespace) {
     struct Case {
         const char16_t* proxy;

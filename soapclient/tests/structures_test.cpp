@@ -311,5 +311,76 @@ TEST_F(Structures, ArraysOfRecordsDecodeAsTheirElements) {
     EXPECT_GT(first.RecordFieldCount(), 0u) << "read without making the elements";
 }
 
+// An array of structures of simple fields is sent as one block of their texts after the first,
+// which gives the names and xsi:types; the envelope is the one its elements write. A null item
+// or a null field sends the array as elements from there on.
+TEST_F(Structures, ArraysOfSimpleStructuresSendWhatTheirElementsSend) {
+    const rt::ClassHandle cls =
+        rt_.LookupClass(rt_.LookupGroup(u"tns__timed", rt::GroupKind::Structure), u"tns__timed");
+    // Items as count and note; a count of 0 makes a null item, a note of nullptr a null field.
+    const auto array = [&](const std::vector<std::pair<int, const char16_t*>>& items) {
+        const rt::ArrayHandle a = rt_.NewUnboundedObjectArray(cls);
+        std::int32_t i = 1;
+        for (const auto& [count, note] : items) {
+            const std::int32_t at = i++;
+            if (count == 0) {
+                rt_.SetArrayItemNull(a, &at);
+                continue;
+            }
+            const rt::ObjectHandle t = NewStructure(u"tns__timed");
+            rt_.SetLongField(t, rt_.GetFieldId(cls, u"count"), count);
+            if (note)
+                SetField(t, u"note", note);
+            else
+                rt_.SetFieldNull(t, rt_.GetFieldId(cls, u"note"));
+            rt_.SetObjectArrayItem(a, &at, t);
+        }
+        return a;
+    };
+    const struct {
+        std::vector<std::pair<int, const char16_t*>> items;
+        bool block;
+    } cases[] = {
+        {{{1, u"a & <b>"}, {2, u""}, {3, u"c"}}, true},
+        {{{1, u"a"}, {2, nullptr}, {3, u"c"}}, false},
+        {{{1, u"a"}, {0, nullptr}, {3, u"c"}}, false},
+        {{{1, nullptr}, {2, u"b"}, {3, u"c"}}, false},
+        {{{1, u"only"}}, false},
+    };
+    for (const auto& c : cases) {
+        for (ElementForm form : {ElementForm::SoapEncodedArray, ElementForm::LiteralArray}) {
+            for (bool whiteSpace : {false, true}) {
+                easysoap::XMLComposer::SetAddWhiteSpace(whiteSpace);
+                easysoap::SOAPMethod sent("Put", "urn:m");
+                ValueSlot slot = ArraySlot(array(c.items), rt::ValueType::Object, true);
+                Encode(sent.AddParameter("ts"), slot, u"tns:Timed", form, u"t");
+                const SOAPParameter& ts = sent.GetParameter("ts");
+                EXPECT_EQ(ts.HasRecordBlock(), c.block);
+                const std::string xml =
+                    easysoap::XMLComposer::ComposeEnvelope(sent, easysoap::BindingStyle::Rpc);
+                easysoap::SOAPMethod elements = sent;
+                elements.GetParameter("ts").GetArray(); // the records as elements
+                EXPECT_FALSE(elements.GetParameter("ts").HasRecordBlock());
+                EXPECT_EQ(xml, easysoap::XMLComposer::ComposeEnvelope(elements,
+                                                                      easysoap::BindingStyle::Rpc));
+                if (c.block && form == ElementForm::SoapEncodedArray && !whiteSpace) {
+                    EXPECT_NE(xml.find("<t><took xsi:type=\"xsd:duration\"/>"
+                                       "<count xsi:type=\"xsd:int\">1</count>"
+                                       "<note xsi:type=\"xsd:string\">a &amp; &lt;b&gt;</note></t>"
+                                       "<t><took xsi:type=\"xsd:duration\"/>"
+                                       "<count xsi:type=\"xsd:int\">2</count>"
+                                       "<note xsi:type=\"xsd:string\"/></t>"),
+                              std::string::npos)
+                        << xml;
+                }
+                if (!c.block && c.items.size() > 1) {
+                    EXPECT_TRUE(xml.find("xsi:nil=\"true\"/>") != std::string::npos) << xml;
+                }
+            }
+        }
+    }
+    easysoap::XMLComposer::SetAddWhiteSpace(false);
+}
+
 } // namespace
 } // namespace kf::soap

@@ -112,6 +112,21 @@ const SOAPParameter* SOAPParameter::RecordShapeFor(std::string_view name,
     return &shape;
 }
 
+bool SOAPParameter::TakesRecord() const {
+    if (HasBlock())
+        return HasRecordBlock();
+    if (!children_ || children_->size() != 1)
+        return false;
+    const SOAPParameter& shape = *(*children_)[0];
+    if ((shape.name_ & (kNullBit | kBlockBit)) != 0 || shape.HasNoChildren())
+        return false;
+    for (const auto& field : *shape.children_) {
+        if ((field->name_ & kFlagBits) != 0 || !field->HasNoChildren())
+            return false;
+    }
+    return true;
+}
+
 void SOAPParameter::AppendRecord(std::string_view texts) {
     if (!HasBlock()) {
         // The single record begins the block: its fields' texts come first, its element stays
@@ -182,11 +197,18 @@ void SOAPParameter::MakeRecords() const {
                 auto r = std::make_unique<SOAPParameter>();
                 r->ShareName(named);
                 r->name_ |= kStructBit;
+                // A request's records carry the attributes of the shape (its xsi:types).
+                if (named.attributes_)
+                    r->attributes_ = std::make_unique<Attributes>(*named.attributes_);
                 r->children_ = std::make_unique<Array>();
                 r->children_->reserve(fields);
                 for (const auto& field : *named.children_) {
                     r->children_->push_back(std::make_unique<SOAPParameter>());
                     r->children_->back()->ShareName(*field);
+                    if (field->attributes_) {
+                        r->children_->back()->attributes_ =
+                            std::make_unique<Attributes>(*field->attributes_);
+                    }
                 }
                 records->push_back(std::move(r));
             }

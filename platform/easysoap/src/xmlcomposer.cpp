@@ -59,9 +59,16 @@ private:
     std::size_t count_ = 0;
 };
 
-// Characters that are written as references (some only in attribute values).
+// Characters that are written as references (some only in attribute values), looked up in a
+// table: every byte of every text passes this test.
+constexpr auto kNeedsReference = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'&', '<', '>', '"', '\r', '\t', '\n'})
+        table[c] = true;
+    return table;
+}();
 bool NeedsReference(char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\t' || c == '\n';
+    return kNeedsReference[static_cast<unsigned char>(c)];
 }
 
 void EscapeText(std::string& out, std::string_view text, bool attribute) {
@@ -191,36 +198,52 @@ private:
             ns_.Use(ElementNs(p.ItemName()));
             return;
         }
+        if (p.HasRecordBlock()) {
+            Collect(*p.RecordShape()); // every record has its names and attributes
+            return;
+        }
         for (const auto& child : p.GetArray())
             Collect(*child);
     }
 
     void Break(int depth) { easysoap::Break(out_, depth); }
 
-    void Name(std::string_view name, std::string_view ns) {
+    void Name(std::string_view name, std::string_view ns) { Name(out_, name, ns); }
+    void Name(std::string& out, std::string_view name, std::string_view ns) const {
         if (!ns.empty()) {
-            out_ += ns_.Prefix(ns);
-            out_ += ':';
+            out += ns_.Prefix(ns);
+            out += ':';
         }
-        out_ += name;
+        out += name;
+    }
+
+    // "<" the name and the attributes, without the tag's end.
+    void StartTag(std::string& out, const SOAPParameter& p, std::string_view name,
+                  std::string_view ns) const {
+        out += '<';
+        Name(out, name, ns);
+        for (const auto& [attr, value] : p.GetAttributes()) {
+            out += ' ';
+            Name(out, attr.name, attr.ns);
+            out += "=\"";
+            // A prefix is a name: nothing in it needs escaping.
+            if (!value.ns.empty()) {
+                out += ns_.Prefix(value.ns);
+                out += ':';
+            }
+            EscapeText(out, value.name, true);
+            out += '"';
+        }
+    }
+    void EndTag(std::string& out, std::string_view name, std::string_view ns) const {
+        out += "</";
+        Name(out, name, ns);
+        out += '>';
     }
 
     void WriteElement(const SOAPParameter& p, std::string_view name, std::string_view ns,
                       int depth) {
-        out_ += '<';
-        Name(name, ns);
-        for (const auto& [attr, value] : p.GetAttributes()) {
-            out_ += ' ';
-            Name(attr.name, attr.ns);
-            out_ += "=\"";
-            // A prefix is a name: nothing in it needs escaping.
-            if (!value.ns.empty()) {
-                out_ += ns_.Prefix(value.ns);
-                out_ += ':';
-            }
-            EscapeText(out_, value.name, true);
-            out_ += '"';
-        }
+        StartTag(out_, p, name, ns);
         if (p.IsNull()) {
             if (!p.GetAttribute(SOAPQName("nil", kXsiNs)))
                 out_ += " xsi:nil=\"true\"";
@@ -234,6 +257,9 @@ private:
         out_ += '>';
         if (p.HasItemBlock()) {
             WriteItemBlock(p, depth + 1);
+            Break(depth);
+        } else if (p.HasRecordBlock()) {
+            WriteRecordBlock(p, depth + 1);
             Break(depth);
         } else if (!p.HasNoChildren()) {
             for (const auto& child : p.GetArray()) {
@@ -261,22 +287,73 @@ private:
             ++count;
             bytes += text.size();
         });
-        const std::size_t tag = item.name.size() + (ns.empty() ? 0 : ns_.Prefix(ns).size() + 1);
+        // The tags, made once: "<name" and "</name>".
+        std::string start(1, '<'), end;
+        Name(start, item.name, ns);
+        EndTag(end, item.name, ns);
         const std::size_t indent = g_addWhiteSpace ? 1 + 2 * static_cast<std::size_t>(depth) : 0;
-        out_.reserve(out_.size() + bytes + count * (2 * tag + 5 + indent));
+        out_.reserve(out_.size() + bytes + count * (start.size() + end.size() + 1 + indent));
         p.ForEachItemText([&](std::string_view text) {
             Break(depth);
-            out_ += '<';
-            Name(item.name, ns);
+            out_ += start;
             if (text.empty()) {
                 out_ += "/>";
                 return;
             }
             out_ += '>';
             EscapeText(out_, text, false);
-            out_ += "</";
-            Name(item.name, ns);
-            out_ += '>';
+            out_ += end;
+        });
+    }
+
+    // The records of a block as WriteElement writes the same records as elements: each with
+    // the shape's names and attributes and its own texts. The tags are made once.
+    void WriteRecordBlock(const SOAPParameter& p, int depth) {
+        const SOAPParameter& shape = *p.RecordShape();
+        const SOAPQName& record = shape.GetName();
+        const std::string_view recordNs = ElementNs(record);
+        std::string recordStart, recordEnd;
+        StartTag(recordStart, shape, record.name, recordNs);
+        recordStart += '>';
+        EndTag(recordEnd, record.name, recordNs);
+        struct Field {
+            std::string start, end; // start ends before ">" or "/>"
+        };
+        std::vector<Field> fields;
+        fields.reserve(shape.GetArray().size());
+        for (const auto& f : shape.GetArray()) {
+            const std::string_view ns = ElementNs(f->GetName());
+            Field& field = fields.emplace_back();
+            StartTag(field.start, *f, f->GetName().name, ns);
+            EndTag(field.end, f->GetName().name, ns);
+        }
+        const std::size_t indent = g_addWhiteSpace ? 1 + 2 * static_cast<std::size_t>(depth) : 0;
+        std::size_t texts = 0, bytes = 0;
+        p.ForEachRecord([&](const std::string_view* t) {
+            ++texts;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                bytes += t[i].size();
+        });
+        std::size_t tags = recordStart.size() + recordEnd.size() + 2 * indent + 2;
+        for (const Field& f : fields)
+            tags += f.start.size() + f.end.size() + indent + 3;
+        out_.reserve(out_.size() + bytes + texts * tags);
+        p.ForEachRecord([&](const std::string_view* t) {
+            Break(depth);
+            out_ += recordStart;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                Break(depth + 1);
+                out_ += fields[i].start;
+                if (t[i].empty()) {
+                    out_ += "/>";
+                    continue;
+                }
+                out_ += '>';
+                EscapeText(out_, t[i], false);
+                out_ += fields[i].end;
+            }
+            Break(depth);
+            out_ += recordEnd;
         });
     }
 

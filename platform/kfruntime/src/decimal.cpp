@@ -16,9 +16,9 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
         ++i;
     while (n > i && IsSpace(text[n - 1]))
         --n;
-    Decimal d;
+    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-'))
-        d.negative_ = text[i++] == '-';
+        negative = text[i++] == '-';
     std::size_t start = i;
     while (i < n && IsDigit(text[i]))
         ++i;
@@ -34,17 +34,25 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
         return std::nullopt;
     while (!whole.empty() && whole.front() == '0')
         whole.remove_prefix(1);
-    d.integer_ = std::string(whole);
-    d.fraction_ = std::string(frac);
-    std::size_t significant = d.integer_.size() + d.fraction_.size();
-    if (d.integer_.empty()) {
-        std::size_t lead = d.fraction_.find_first_not_of('0');
-        significant = lead == std::string::npos ? 0 : d.fraction_.size() - lead;
+    std::size_t significant = whole.size() + frac.size();
+    if (whole.empty()) {
+        std::size_t lead = frac.find_first_not_of('0');
+        significant = lead == std::string_view::npos ? 0 : frac.size() - lead;
     }
     if (significant > kMaxDigits)
         return std::nullopt;
-    if (significant == 0)
-        d.negative_ = false;
+    Decimal d;
+    d.text_.clear();
+    if (negative && significant > 0) // zero is never negative
+        d.text_ += '-';
+    if (whole.empty())
+        d.text_ += '0';
+    else
+        d.text_ += whole;
+    if (!frac.empty()) {
+        d.text_ += '.';
+        d.text_ += frac;
+    }
     return d;
 }
 
@@ -56,14 +64,6 @@ std::optional<Decimal> Decimal::Parse(std::u16string_view text) {
         narrow += char(c);
     }
     return Parse(narrow);
-}
-
-std::string Decimal::Text() const {
-    std::string out = negative_ ? "-" : "";
-    out += integer_.empty() ? "0" : integer_;
-    if (!fraction_.empty())
-        out += "." + fraction_;
-    return out;
 }
 
 } // namespace kf::rt

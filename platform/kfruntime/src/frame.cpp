@@ -37,6 +37,8 @@ Status BoundValue::Put(Value v) {
 Status BoundValue::PutHandle(Handle h, ValueType type) {
     if (readOnly_)
         return Status::ReadOnly;
+    if (type == ValueType::None)
+        return rt_.StoreArray(*target_, declared_, h);
     auto v = rt_.ValueOf(h, type);
     if (!v)
         return Status::BadHandle;

@@ -149,9 +149,9 @@ Handle Runtime::NextHandle() {
     }
 }
 
-Handle Runtime::Keep(Entry entry) {
+template <class... A> Handle Runtime::Keep(A&&... args) {
     Handle h = NextHandle();
-    handles_.Insert(h, std::move(entry));
+    handles_.Insert(h, std::forward<A>(args)...);
     scopes_.back().push_back(h);
     return h;
 }
@@ -162,14 +162,33 @@ void Runtime::DropHandles(const std::vector<Handle>& dying) {
     // Taken out while objects end: their handlers may call back in and drop handles too.
     std::vector<Entry> ending = std::exchange(spareEnding_, {});
     for (Handle h : dying) {
-        std::optional<Entry> entry = handles_.Take(h);
-        if (entry &&
-            (std::holds_alternative<ObjectRef>(*entry) || std::holds_alternative<ArrayRef>(*entry)))
-            ending.push_back(std::move(*entry));
+        handles_.Remove(h, [&](Entry& entry) {
+            if (std::holds_alternative<ObjectRef>(entry) || std::holds_alternative<ArrayRef>(entry))
+                ending.push_back(std::move(entry));
+        });
     }
     ending.clear();
     if (ending.capacity() <= kSpareListCapacity)
         spareEnding_ = std::move(ending);
+    if (!lent_.empty())
+        std::erase_if(lent_, [&](Handle h) { return !handles_.Contains(h); });
+}
+
+void Runtime::Unlend(ArrayHandle array) {
+    const auto it = std::find(lent_.begin(), lent_.end(), array);
+    if (it == lent_.end())
+        return;
+    lent_.erase(it);
+    if (auto* ref = Resolve<ArrayRef>(array); ref && *ref)
+        *ref = CopyArray(**ref);
+}
+
+void Runtime::UnlendArray(const Array* a) {
+    for (std::size_t i = 0; i < lent_.size(); ++i) {
+        const ArrayRef* ref = Resolve<ArrayRef>(lent_[i]);
+        if (ref && ref->get() == a)
+            return Unlend(lent_[i]);
+    }
 }
 
 void Runtime::OpenScope() {
@@ -265,7 +284,11 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
         if (!v.isArray)
             return kNoHandle;
         const auto* a = std::get_if<ArrayRef>(&v.data);
-        return a != nullptr && *a ? Keep(*a) : kNoHandle;
+        if (a == nullptr || !*a)
+            return kNoHandle;
+        if (!lent_.empty())
+            UnlendArray(a->get());
+        return Keep(*a);
     }
     if (v.isArray || v.type != type)
         return kNoHandle;
@@ -283,6 +306,21 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
             }
         },
         v.data);
+}
+
+Status Runtime::StoreArray(Value& target, const TypeSpec& declared, ArrayHandle array) {
+    const ArrayRef* ref = Resolve<ArrayRef>(array);
+    if (ref == nullptr || !*ref)
+        return Status::BadHandle;
+    Value v{(*ref)->itemType, true, false, *ref};
+    // Held by the handle and by v alone, and not lent already.
+    if (ref->use_count() != 2 || std::find(lent_.begin(), lent_.end(), array) != lent_.end())
+        return Store(target, declared, std::move(v));
+    if (!Accepts(declared, v))
+        return Status::TypeMismatch;
+    target = std::move(v);
+    lent_.push_back(array);
+    return Status::Ok;
 }
 
 // --- Values --------------------------------------------------------------------------------
@@ -629,6 +667,13 @@ Status Runtime::WriteField(ObjectHandle o, FieldId f, Value v) {
     FieldSlotRef s = FieldSlot(o, f);
     if (s.value == nullptr)
         return Status::BadHandle;
+    // A scalar of the field's own type, as the fields of a large answer's structures are: what
+    // Store would do, without its general checks.
+    if (!v.null && !v.isArray && v.type != ValueType::Object && v.type == s.type->type &&
+        !s.type->isArray) {
+        *s.value = std::move(v);
+        return Status::Ok;
+    }
     return Store(*s.value, *s.type, std::move(v));
 }
 
@@ -709,6 +754,18 @@ Status Runtime::SetStringField(ObjectHandle o, FieldId f, StringHandle v) {
 Status Runtime::SetStringFieldText(ObjectHandle o, FieldId f, const char16_t* text) {
     if (text == nullptr)
         return Status::NullValue;
+    // The string fields of a large answer's structures come by the million: a field that
+    // holds a string takes the text into it, as storing a new string value would end.
+    FieldSlotRef s = FieldSlot(o, f);
+    if (s.value != nullptr && s.type->type == ValueType::String && !s.type->isArray &&
+        !s.value->isArray) {
+        if (auto* held = std::get_if<std::u16string>(&s.value->data)) {
+            held->assign(text);
+            s.value->type = ValueType::String;
+            s.value->null = false;
+            return Status::Ok;
+        }
+    }
     return WriteField(o, f, Value::Of(ValueType::String, std::u16string(text)));
 }
 Status Runtime::SetBooleanField(ObjectHandle o, FieldId f, bool v) {
@@ -815,6 +872,8 @@ void Runtime::ReleaseArrayInfo(ArrayInfo* info) {
 }
 
 Runtime::ItemSlotRef Runtime::ItemSlot(ArrayHandle array, Index index, bool grow) {
+    if (grow && !lent_.empty())
+        Unlend(array);
     // The handle holds the array while the slot is used.
     const ArrayRef* ref = Resolve<ArrayRef>(array);
     if (ref == nullptr || !*ref)
@@ -848,6 +907,8 @@ Handle Runtime::ReadItemHandle(ArrayHandle a, Index i, bool& isNull, ValueType t
 
 // Item writes come by the million from array marshalling: one lookup, no copies of the type.
 Status Runtime::WriteItem(ArrayHandle array, Index index, Value v) {
+    if (!lent_.empty())
+        Unlend(array);
     const ArrayRef* ref = Resolve<ArrayRef>(array);
     if (ref == nullptr || !*ref)
         return Status::BadHandle;

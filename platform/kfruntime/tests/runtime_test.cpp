@@ -164,6 +164,53 @@ TEST_F(RuntimeOps, UnboundedArraysGrowOnWriteOnly) {
     rt.ReleaseArrayInfo(info);
 }
 
+// An array set into a variable from a handle is the variable's own, as a copy would be, also
+// when nothing else held it and the variable took it whole: what is written through that handle
+// or through a handle to the variable's array afterwards stays on its side.
+TEST_F(RuntimeOps, AnArraySetFromAHandleIsTheVariablesOwn) {
+    const TypeSpec longs{ValueType::Long, {}, true, {}};
+    const auto item = [&](ArrayHandle a, std::int32_t i) {
+        bool isNull = false;
+        return rt.GetLongArrayItem(a, &i, isNull);
+    };
+    const auto first = [](const Value& v) {
+        return std::get<std::int32_t>(std::get<ArrayRef>(v.data)->items[0].data);
+    };
+    const std::int32_t one = 1;
+    Value a, b;
+    Frame frame(rt);
+    frame.AddReference(&a, longs, nullptr);
+    frame.AddReference(&b, longs, nullptr);
+    ScriptValue* va = frame.GetArguments()->GetAt(0);
+    ScriptValue* vb = frame.GetArguments()->GetAt(1);
+
+    const ArrayHandle made = rt.NewUnboundedArray(ValueType::Long);
+    ASSERT_EQ(rt.SetLongArrayItem(made, &one, 1), Status::Ok);
+    ASSERT_EQ(va->SetArray(made), Status::Ok);
+    ASSERT_EQ(vb->SetArray(made), Status::Ok);
+    EXPECT_EQ(item(made, 1), 1);
+    ASSERT_EQ(rt.SetLongArrayItem(made, &one, 2), Status::Ok);
+    EXPECT_EQ(item(made, 1), 2);
+    EXPECT_EQ(first(a), 1);
+    EXPECT_EQ(first(b), 1);
+
+    // The variable's own array, reached through a new handle, is not the one set from.
+    const ArrayHandle again = rt.NewUnboundedArray(ValueType::Long);
+    ASSERT_EQ(rt.SetLongArrayItem(again, &one, 3), Status::Ok);
+    ASSERT_EQ(va->SetArray(again), Status::Ok);
+    const ArrayHandle owned = va->GetArray();
+    ASSERT_EQ(rt.SetLongArrayItem(owned, &one, 4), Status::Ok);
+    EXPECT_EQ(first(a), 4);
+    EXPECT_EQ(item(again, 1), 3);
+    ASSERT_EQ(rt.SetArrayItemNull(again, &one), Status::Ok);
+    EXPECT_EQ(first(a), 4);
+
+    // A type the variable does not take is refused either way.
+    const ArrayHandle texts = rt.NewUnboundedArray(ValueType::String);
+    EXPECT_EQ(va->SetArray(texts), Status::TypeMismatch);
+    EXPECT_EQ(first(a), 4);
+}
+
 TEST_F(RuntimeOps, ObjectArraysTakeObjectsOfTheirClass) {
     ArrayHandle a = rt.NewUnboundedObjectArray(point);
     ArrayInfo* info = rt.GetArrayInfo(a);

@@ -17,5 +17,8 @@ std::string ToUtf8(std::u16string_view text);
 // The same into `out`, which keeps its storage: for texts written on every call.
 void AssignUtf8(std::string& out, std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// UTF-16 of a received text into `out` (its room reused); false for malformed UTF-8. Plain
+// ASCII, as the texts of a large answer mostly are, is widened without decoding.
+bool AssignUtf16(std::u16string& out, std::string_view text);
 
 } // namespace kf::soap

@@ -116,6 +116,11 @@ public:
     // One more record of the shape's name, its field texts given as AppendBlockText writes
     // them, as many as the shape has fields. A block of records begins with the single child.
     void AppendRecord(std::string_view texts);
+    // Whether records may be appended: a block of records, or a single child that may begin
+    // one as a request's shape (not nil, fields that are texts without children, not nil;
+    // attributes of the record and of its fields allowed, and shared by every record, as the
+    // xsi:types of the structures of an array are).
+    bool TakesRecord() const;
 
     // Blocks hold texts one after the other, each after its length (7 bits a byte, low bits
     // first).

@@ -19,14 +19,14 @@ public:
 
     // Optional "-", the integer digits (at least "0"), then "." and the fraction digits when
     // there are any. Zero is never negative.
-    std::string Text() const;
+    const std::string& Text() const { return text_; }
 
     bool operator==(const Decimal&) const = default;
 
 private:
-    bool negative_ = false;
-    std::string integer_;  // no leading zeros, empty for 0
-    std::string fraction_; // as written, trailing zeros kept
+    // The text is the value: one string rather than sign, integer and fraction apart keeps every
+    // script value (whose largest kind a decimal is) small, as arrays hold them by the million.
+    std::string text_ = "0";
 };
 
 } // namespace kf::rt

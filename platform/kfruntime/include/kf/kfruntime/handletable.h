@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace kf::rt {
 
@@ -25,8 +26,9 @@ public:
     }
     bool Contains(Handle h) const { return Find(h) != nullptr; }
 
-    // `h` must not be in the table.
-    void Insert(Handle h, Entry entry) {
+    // `h` must not be in the table. The value is made in its slot from `args`: a text taken
+    // by the million (the items of a large array) is copied once, not moved on from a copy.
+    template <class... A> void Insert(Handle h, A&&... args) {
         Page* page = PageOf(h);
         if (page == nullptr) {
             std::unique_ptr<Page> made = spare_ ? std::move(spare_) : std::make_unique<Page>();
@@ -35,20 +37,28 @@ public:
             lastKey_ = h >> kPageBits;
             last_ = page;
         }
-        page->slots[h & kSlotMask].emplace(std::move(entry));
+        page->slots[h & kSlotMask].emplace(std::forward<A>(args)...);
         ++page->live;
         ++size_;
     }
 
     // Removes the value and hands it back; nothing when `h` is not in the table.
     std::optional<Entry> Take(Handle h) {
+        std::optional<Entry> taken;
+        Remove(h, [&](Entry& e) { taken.emplace(std::move(e)); });
+        return taken;
+    }
+
+    // Removes the value where it lies, after `f(Entry&)` has taken what it wants of it; false
+    // when `h` is not in the table.
+    template <class F> bool Remove(Handle h, F&& f) {
         Page* page = PageOf(h);
         if (page == nullptr)
-            return std::nullopt;
+            return false;
         std::optional<Entry>& slot = page->slots[h & kSlotMask];
         if (!slot)
-            return std::nullopt;
-        std::optional<Entry> taken(std::move(slot));
+            return false;
+        f(*slot);
         slot.reset();
         --size_;
         if (--page->live == 0) {
@@ -58,7 +68,7 @@ public:
             spare_ = std::move(it->second); // every slot is empty
             pages_.erase(it);
         }
-        return taken;
+        return true;
     }
 
     std::size_t size() const { return size_; }

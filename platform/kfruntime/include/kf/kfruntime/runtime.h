@@ -63,6 +63,11 @@ public:
     std::optional<Value> ValueOf(Handle handle, ValueType type) const;
     // A new temporary handle for the data of a value of the given type; none for a null value.
     Handle HandleFor(const Value& value, ValueType type);
+    // Stores the array of a handle as Store does, a copy. When nothing but the handle holds
+    // the array (one the extension made for an answer, say, of a million items), the target
+    // takes the array itself, and the handle still shows it: a write through the handle, or a
+    // new handle to the array, first gives the handle a copy of its own, so no one can tell.
+    Status StoreArray(Value& target, const TypeSpec& declared, ArrayHandle array);
 
     // --- Handles ---------------------------------------------------------------------------
     // Handles that are still alive: temporaries of open scopes, call frames, array infos and
@@ -226,10 +231,15 @@ private:
     };
 
     Handle NextHandle();
-    Handle Keep(Entry entry);
+    // A new handle of the current scope for the value made from `args`.
+    template <class... A> Handle Keep(A&&... args);
     void DropHandles(const std::vector<Handle>& dying);
     void OpenScope();
     void CloseScope();
+    // Before a write through `array`, or a new handle to the array `a`: a lent handle gets a
+    // copy of its own (see StoreArray).
+    void Unlend(ArrayHandle array);
+    void UnlendArray(const Array* a);
     template <class T> T* Resolve(Handle h) const;
     void AddSystemClasses();
     GroupKind KindOf(const ClassDef& def) const;
@@ -272,6 +282,8 @@ private:
     // and these keep their storage for the next ones.
     std::vector<std::vector<Handle>> spareScopes_;
     std::vector<Entry> spareEnding_;
+    // Handles whose array a variable took by StoreArray; almost always none.
+    std::vector<Handle> lent_;
     std::unordered_map<const ArrayInfo*, std::unique_ptr<InfoBlock>> infos_;
     std::unordered_map<const char16_t*, std::unique_ptr<std::u16string>> decimalTexts_;
     std::unordered_map<const CallFrame*, std::unique_ptr<Frame>> frames_;
