@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "fakehost.h"
+#include "kf/draftora/node.h"
 #include "kf/draftora/tool.h"
 #include "kf/model/memorycallbacks.h"
 #include "kf/model/service.h"
 #include "kf/model/ui/editorcommands.h"
+#include "kf/model/ui/editorlife.h"
 #include "kf/model/ui/editorsets.h"
 
 namespace kf::model::ui {
@@ -199,6 +201,135 @@ TEST(EditorMenus, TheHostedObjectChoosesTheSet) {
     tool.ApplyFixture(std::move(fixture));
     EXPECT_EQ(HostedEditorKind(false, diagram, BaseObject), EditorKind::ObjectDiagram);
     EXPECT_EQ(HostedDiagramClass(diagram), 0);
+}
+
+// --- an editor's life over the service: what it hosts, its map, its commands, its kind tools
+
+class RecordingWindows final : public EditorWindows {
+public:
+    std::vector<std::int32_t> sent;
+    int posted = 0;
+    Status SendToFrame(std::int32_t command) override {
+        sent.push_back(command);
+        return kOk;
+    }
+    void PostFollowUp() override { ++posted; }
+};
+
+std::u16string LastToolCommand(Service& service) {
+    const draftora::NodeRef adapter = draftora::AsNode(automation::Value(service.LayoutAdapter()));
+    return adapter ? adapter->Field(u"LastCommand").AsString() : u"";
+}
+
+TEST(EditorLife, AnEditorRoutesByWhatItHosts) {
+    Harness h(u"10.1.0.1056");
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    const draftora::NodeRef model = h.tool.CreateModel(u"|Language=Kestrelforge");
+    h.tool.SetActiveDiagram(model->diagram);
+    RecordingWindows windows;
+    EditorLife life(
+        false, [&] { return &h.service; }, windows);
+    const std::u16string palette = EditorMenuId(9), kinds = EditorMenuId(10),
+                         standard = EditorMenuId(13);
+
+    // Nothing hosted: every group is foreign and nothing runs.
+    EXPECT_EQ(life.Exec(palette, 3052), kUnknownCommandGroup);
+    EXPECT_TRUE(windows.sent.empty());
+
+    ASSERT_EQ(life.Show(model->diagram, ViewObjectInterface::BaseObject), kOk);
+    EXPECT_EQ(life.Kind(), EditorKind::ObjectDiagram);
+    EXPECT_TRUE(life.Facts().topLevel);
+
+    // The editor's own command map, filled from its toolbars, runs the tool's commands; the
+    // service's map is not the editor's.
+    EXPECT_EQ(life.RunToolCommand(110), kFail);
+    ASSERT_EQ(life.RefreshCommands(u""), kOk);
+    QueriedCommand states[] = {{110, 0}, {2601, 0}, {999, 9}};
+    EXPECT_EQ(life.QueryStatus(standard, states), kOk);
+    EXPECT_EQ(states[0].flags, 3u);
+    EXPECT_EQ(states[1].flags, 3u);
+    EXPECT_EQ(states[2].flags, 9u);
+    EXPECT_EQ(life.Exec(standard, 110), kOk);
+    EXPECT_EQ(LastToolCommand(h.service), u"StandardCopy");
+    EXPECT_EQ(life.RefreshCommands(u"&Report"), kOk);
+    EXPECT_EQ(life.RunToolCommand(2400), kOk);
+    EXPECT_EQ(LastToolCommand(h.service), u"ReportPrint");
+
+    // The host asks for the menus and the toolbars apart, each with a menu service of its own.
+    std::unique_ptr<automation::HostMenuService> made;
+    ASSERT_EQ(h.host.CreateMenuService(made), kOk);
+    ASSERT_EQ(life.RegisterSet(EditorSetPart::Toolbars, std::move(made)), kOk);
+    EXPECT_EQ(h.Places(), (std::vector<std::string>{"0009", "000A", "000C", "000D"}));
+    h.host.menus.clear();
+    ASSERT_EQ(h.host.CreateMenuService(made), kOk);
+    ASSERT_EQ(life.RegisterSet(EditorSetPart::Menus, std::move(made)), kOk);
+    EXPECT_EQ(h.Places(), (std::vector<std::string>{"0001", "0002", "0003", "0004", "0005", "0006",
+                                                    "0007", "0008"}));
+
+    // A kind tool: sent to the frame and current; the class the tool then draws gets its
+    // kind's defaults once the follow-up arrives.
+    EXPECT_EQ(life.Exec(kinds, 31005), kUnknownCommandGroup);
+    EXPECT_EQ(windows.sent, std::vector<std::int32_t>{31005});
+    EXPECT_EQ(life.Target().CurrentTool(), 31005);
+    life.Mouse(kWmLButtonDown);
+    life.Mouse(kWmLButtonUp);
+    EXPECT_EQ(windows.posted, 1);
+    const draftora::NodeRef drawn = draftora::NewNode(h.tool, draftora::Kind::Class);
+    drawn->parent = model;
+    drawn->SetField(u"Code", automation::Value(u"f_total"));
+    model->classes.push_back(drawn);
+    const draftora::NodeRef symbol = draftora::NewNode(h.tool, draftora::Kind::Symbol);
+    symbol->parent = model->diagram;
+    symbol->target = drawn;
+    model->diagram->symbols.push_back(symbol);
+    EXPECT_EQ(life.FollowUp(), kOk);
+    ASSERT_EQ(drawn->operations.size(), 1u);
+    EXPECT_EQ(drawn->operations[0]->Field(u"Name").AsString(), u"f_total");
+
+    // Closed, it hosts nothing and routes nothing.
+    life.Close();
+    EXPECT_EQ(life.Exec(standard, 110), kUnknownCommandGroup);
+    life.Mouse(kWmLButtonUp);
+    EXPECT_EQ(windows.posted, 1);
+}
+
+TEST(EditorLife, WithoutAStartedServiceAnEditorDoesNothing) {
+    Harness h(u"10.1.0.1056");
+    RecordingWindows windows;
+    EditorLife life(
+        true, [&] { return &h.service; }, windows);
+    EXPECT_EQ(life.Kind(), EditorKind::PhysicalModel);
+    EXPECT_EQ(life.RefreshCommands(u""), kUnexpected);
+    EXPECT_EQ(life.Save(u"/nowhere/x.pdm"), kUnexpected);
+    EXPECT_EQ(life.Command(60999), kUnexpected);
+    std::unique_ptr<automation::HostMenuService> made;
+    ASSERT_EQ(h.host.CreateMenuService(made), kOk);
+    EXPECT_EQ(life.RegisterSet(EditorSetPart::Menus, std::move(made)), kUnexpected);
+    EXPECT_TRUE(h.host.menus.empty());
+    EditorLife orphan(
+        false, [] { return nullptr; }, windows);
+    EXPECT_EQ(orphan.Show(nullptr, ViewObjectInterface::None), kOk);
+    EXPECT_EQ(orphan.Command(30013), kUnexpected);
+}
+
+TEST(EditorLife, AMemberFailingWhileAViewIsShownIsToldAndTheViewStays) {
+    Harness h(u"10.1.0.1056");
+    ASSERT_EQ(h.service.Initialize(), kOk);
+    const draftora::NodeRef model = h.tool.CreateModel(u"|Language=Kestrelforge");
+    draftora::Fixture fixture;
+    fixture.failures.push_back({"Diagram", u"ObjectLocation", u"The diagram is locked"});
+    h.tool.ApplyFixture(std::move(fixture));
+    RecordingWindows windows;
+    EditorLife life(
+        false, [&] { return &h.service; }, windows);
+    h.host.messages.clear();
+    EXPECT_EQ(life.Show(model->diagram, ViewObjectInterface::BaseObject), kFail);
+    EXPECT_EQ(h.host.messages, std::vector<std::u16string>{u"The diagram is locked"});
+    EXPECT_EQ(life.Hosted(), automation::ObjectRef(model->diagram));
+    EXPECT_FALSE(life.Facts().topLevel);
+    QueriedCommand tool{2700, 0};
+    EXPECT_EQ(life.QueryStatus(EditorMenuId(9), std::span(&tool, 1)), kOk);
+    EXPECT_EQ(tool.flags, 7u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "comobject.h"
 #include "interfaces.h"
 #include "kf/automation/dispatch.h"
+#include "viewobject.h"
 
 namespace kf::model {
 namespace {
@@ -23,8 +24,9 @@ public:
             auto service = service_.lock();
             if (!service)
                 return E_UNEXPECTED;
+            // The kind is the interface the object answers, which only QueryInterface tells.
             const ObjectRef object = automation::FromDispatch(view);
-            return service->OnViewOpen(object, ViewObjectInterfaceByMembers(object),
+            return service->OnViewOpen(object, AnsweredViewInterface(view),
                                        reinterpret_cast<std::uintptr_t>(view));
         });
     }

@@ -106,6 +106,14 @@ HRESULT ControlSite::Activate() {
 HRESULT ControlSite::Host(IUnknown* object) {
     if (!embedding_ || !object)
         return E_FAIL;
+    if (hosted_) {
+        ComPtr<IUnknown> now, next;
+        hosted_.As(IID_IUnknown, now);
+        object->QueryInterface(IID_IUnknown, next.PutVoid());
+        if (now.Get() == next.Get())
+            return S_OK;
+        Unhost();
+    }
     HRESULT hr = embedding_->Host(object);
     if (FAILED(hr))
         return hr;
@@ -120,14 +128,36 @@ HRESULT ControlSite::Host(IUnknown* object) {
     return S_OK;
 }
 
-void ControlSite::Deactivate() {
+bool ControlSite::HookAlso(HWND window) {
+    if (!hosted_ || !ui::HookWindow(window, host_))
+        return false;
+    alsoHooked_.push_back(window);
+    return true;
+}
+
+HRESULT ControlSite::ActivateHosted() {
+    if (!embedding_ || !hosted_)
+        return E_FAIL;
+    const HRESULT hr = embedding_->Activate();
+    Show(true);
+    return hr;
+}
+
+void ControlSite::Unhost() {
+    for (HWND window : alsoHooked_)
+        ui::UnhookWindow(window, host_);
+    alsoHooked_.clear();
     if (hostedWindow_) {
         ui::UnhookWindow(hostedWindow_, host_);
         hostedWindow_ = nullptr;
     }
+    hosted_.Reset();
+}
+
+void ControlSite::Deactivate() {
+    Unhost();
     // The embedding gives the tool its window back when it goes, before ours is destroyed.
     embedding_.Reset();
-    hosted_.Reset();
     if (window_) {
         DestroyWindow(window_);
         window_ = nullptr;

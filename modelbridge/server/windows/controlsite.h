@@ -8,6 +8,8 @@
 
 #include <ole2.h>
 
+#include <vector>
+
 #include "comptr.h"
 #include "hostedwindow.h"
 #include "interfaces.h"
@@ -37,10 +39,16 @@ public:
     HRESULT Activate();
     bool Active() const { return window_ != nullptr; }
     // Hands the tool's object to the embedding object and hooks its window; an object that
-    // gives no window is shown, not hooked.
+    // gives no window is shown, not hooked. What was hosted before is let go and unhooked
+    // first; the same object again stays as it is.
     HRESULT Host(IUnknown* object);
     IUnknown* Hosted() const { return hosted_.Get(); }
     HWND HostedWindow() const { return hostedWindow_; }
+    // Hooks a further window of the hosted object (a child of its window); it is unhooked with
+    // the hosted one. False when there is none or it cannot be hooked.
+    bool HookAlso(HWND window);
+    // Lets the embedding object activate what it hosts, and shows the control.
+    HRESULT ActivateHosted();
     // Unhooks, lets go of the hosted object and the embedding, destroys the control's window
     // and tells the site.
     void Deactivate();
@@ -50,6 +58,8 @@ public:
     void Show(bool visible);
 
 private:
+    void Unhost();
+
     ControlWindowOwner& owner_;
     ui::WindowHost& host_;
     ComPtr<IOleClientSite> clientSite_;
@@ -58,6 +68,7 @@ private:
     ComPtr<IUnknown> hosted_;
     HWND window_ = nullptr;
     HWND hostedWindow_ = nullptr;
+    std::vector<HWND> alsoHooked_;
 };
 
 } // namespace kf::model

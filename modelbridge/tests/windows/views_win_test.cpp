@@ -10,6 +10,7 @@
 #include <ocidl.h>
 #include <ole2.h>
 #include <psapi.h>
+#include <servprov.h>
 
 #include <string>
 #include <vector>
@@ -81,9 +82,17 @@ public:
         areaFlags = flags;
         return S_OK;
     }
-    STDMETHODIMP Host(IUnknown*) override { return S_OK; }
-    STDMETHODIMP Activate() override { return S_OK; }
+    STDMETHODIMP Host(IUnknown* object) override {
+        hosted = object;
+        return S_OK;
+    }
+    STDMETHODIMP Activate() override {
+        ++activated;
+        return S_OK;
+    }
 
+    IUnknown* hosted = nullptr;
+    int activated = 0;
     HWND container = nullptr;
     HWND area = nullptr;
     bool siteGiven = false;
@@ -120,10 +129,16 @@ public:
         return S_OK;
     }
     STDMETHODIMP GetDocumentTitle(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetDocumentSaveName(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDocumentSaveName(BSTR* name) override {
+        ++saveNamesAsked;
+        *name = SysAllocString(file_);
+        return S_OK;
+    }
     STDMETHODIMP GetFileTypeFilter(BSTR, BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP Activate() override { return E_NOTIMPL; }
     STDMETHODIMP Save() override { return E_NOTIMPL; }
+
+    int saveNamesAsked = 0;
 
 private:
     const wchar_t* file_;
@@ -218,6 +233,8 @@ public:
             *out = static_cast<IOleClientSite*>(this);
         else if (inPlace && (iid == IID_IOleInPlaceSite || iid == IID_IOleWindow))
             *out = static_cast<IOleInPlaceSite*>(this);
+        else if (services && iid == IID_IServiceProvider)
+            return services->QueryInterface(iid, out);
         else
             *out = nullptr;
         if (!*out)
@@ -265,6 +282,7 @@ public:
 
     bool inPlace = true;
     HWND window = nullptr;
+    IServiceProvider* services = nullptr; // what the site's service provider answers
     int activations = 0;
     int deactivations = 0;
 };
@@ -894,6 +912,248 @@ TEST_F(ViewsTest, AHundredShowAndCloseCyclesLeaveNothingBehind) {
     EXPECT_LE(after.handles, before.handles);
     EXPECT_LE(after.privateBytes, before.privateBytes + 1024 * 1024);
     DestroyWindow(tool);
+}
+
+// --- the editors
+
+// The host's status bar object an editor's site gives: records what the editor sets.
+class TestStatusBar final : public IKFPStatusBar {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        *out = iid == IID_IUnknown || iid == IID_IKFPStatusBar ? this : nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    KF_STACK_UNKNOWN
+    STDMETHODIMP SetPanes(LONG count, const LONG* given) override {
+        widths.assign(given, given + count);
+        return S_OK;
+    }
+    STDMETHODIMP SetPaneText(LONG pane, BSTR text) override {
+        texts.emplace_back(pane, text ? text : L"");
+        return S_OK;
+    }
+    std::vector<LONG> widths;
+    std::vector<std::pair<LONG, std::wstring>> texts;
+};
+
+// The editor's site as a service provider: the status bar and the host document.
+class EditorServices final : public IServiceProvider {
+public:
+    EditorServices(IKFPStatusBar* bar, IKFPDocument* document) : bar_(bar), document_(document) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        *out = iid == IID_IUnknown || iid == IID_IServiceProvider ? this : nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    KF_STACK_UNKNOWN
+    STDMETHODIMP QueryService(REFGUID service, REFIID iid, void** out) override {
+        *out = nullptr;
+        if (service == IID_IKFPStatusBar)
+            return bar_->QueryInterface(iid, out);
+        if (service == IID_IKFPDocument)
+            return document_->QueryInterface(iid, out);
+        return E_NOINTERFACE;
+    }
+
+private:
+    IKFPStatusBar* bar_;
+    IKFPDocument* document_;
+};
+
+// A view object of the tool: a view frame window holding its diagram window.
+class ToolViewObject final : public IDispatch, public IOleWindow {
+public:
+    ToolViewObject() {
+        frame = NewWindow(OtherProc);
+        diagram = CreateWindowExW(0, L"KFViewsTestWindow", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100,
+                                  100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~ToolViewObject() { DestroyWindow(frame); }
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch)
+            *out = static_cast<IDispatch*>(this);
+        else if (iid == IID_IOleWindow)
+            *out = static_cast<IOleWindow*>(this);
+        else
+            *out = nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    KF_STACK_UNKNOWN
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    STDMETHODIMP GetWindow(HWND* window) override {
+        *window = frame;
+        return S_OK;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+    HWND frame = nullptr;
+    HWND diagram = nullptr;
+};
+
+// The IDE's group of a place of the editor's menus and toolbars.
+GUID EditorGroup(unsigned place) {
+    return {0x4D7E0000u + place, 0xAE48, 0x48AC, {0xAE, 0xDF, 0xB8, 0x48, 0x87, 0xCE, 0x5C, 0xE8}};
+}
+
+TEST_F(ViewsTest, AnEditorShowsAViewObjectAndGivesItsWindowsBackAtClose) {
+    HWND container = NewWindow();
+    TestEmbedding embedding;
+    Registration registration(CLSID_KFPEmbedding, &embedding);
+    TestStatusBar bar;
+    TestDocument document(L"C:\\Models\\sales.oom");
+    EditorServices services(&bar, &document);
+    TestSite site;
+    site.window = container;
+    site.services = &services;
+    IOleObject* control = Create<IOleObject>(CLSID_KFPOOMEditor, IID_IOleObject);
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->SetClientSite(&site), S_OK);
+    ASSERT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, container, nullptr),
+              S_OK);
+    // The status bar: two panes, the second as wide as its text and a margin.
+    ASSERT_EQ(bar.widths.size(), 2u);
+    EXPECT_EQ(bar.widths[0], 100);
+    EXPECT_GT(bar.widths[1], 6);
+    EXPECT_EQ(bar.texts, (std::vector<std::pair<LONG, std::wstring>>{{1, L"Read Only"}}));
+
+    IKFPView* view = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IKFPView, reinterpret_cast<void**>(&view)), S_OK);
+    BSTR text = nullptr;
+    EXPECT_EQ(view->GetName(&text), S_OK);
+    EXPECT_STREQ(text, L"Draftora.OOM");
+    SysFreeString(text);
+    EXPECT_EQ(view->GetCaption(&text), S_OK);
+    EXPECT_STREQ(text, L"OOM");
+    SysFreeString(text);
+    LONG icon = 1;
+    EXPECT_EQ(view->GetIcon(&icon), E_FAIL); // nothing hosted yet
+    IOleCommandTarget* target = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IOleCommandTarget, reinterpret_cast<void**>(&target)),
+              S_OK);
+    const GUID palette = EditorGroup(9);
+    EXPECT_EQ(target->Exec(&palette, 3052, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+
+    ToolViewObject tool;
+    const auto frameProc = Procedure(tool.frame), diagramProc = Procedure(tool.diagram);
+    EXPECT_EQ(view->ShowObject(nullptr), E_POINTER);
+    ASSERT_EQ(view->ShowObject(&tool), S_OK);
+    EXPECT_EQ(embedding.hosted, static_cast<IDispatch*>(&tool));
+    EXPECT_EQ(embedding.activated, 1);
+    EXPECT_TRUE(GetPropW(tool.frame, ui::kHostProperty));
+    EXPECT_TRUE(GetPropW(tool.diagram, ui::kHostProperty));
+    EXPECT_EQ(view->GetIcon(&icon), S_OK);
+    EXPECT_EQ(icon, 10200);
+    // The same object again changes nothing.
+    ASSERT_EQ(view->ShowObject(&tool), S_OK);
+    EXPECT_TRUE(GetPropW(tool.diagram, ui::kHostProperty));
+
+    // The hooked windows: the frame swallows the tool's file accelerators; the diagram window
+    // passes the tool's check on after the editor; the palette's tool reaches the frame.
+    SendMessageW(tool.frame, WM_COMMAND, MAKEWPARAM(50, 1), 0);
+    SendMessageW(tool.frame, WM_COMMAND, MAKEWPARAM(3002, 1), 0);
+    SendMessageW(tool.diagram, WM_COMMAND, MAKEWPARAM(2601, 0), 0);
+    SendMessageW(tool.diagram, WM_COMMAND, MAKEWPARAM(30000, 0), 0);
+    EXPECT_EQ(Received(), (std::vector<std::pair<HWND, UINT>>{{tool.diagram, 2601}}));
+    Received().clear();
+    OLECMD states[] = {{2700, 0}, {3053, 0}, {2723, 0}, {3240, 0}};
+    ASSERT_EQ(target->QueryStatus(&palette, 4, states, nullptr), S_OK);
+    EXPECT_EQ(states[0].cmdf, 7u);
+    EXPECT_EQ(states[1].cmdf, 1u);
+    EXPECT_EQ(states[3].cmdf, 3u);
+    EXPECT_EQ(target->Exec(&palette, 3240, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_EQ(Received(), (std::vector<std::pair<HWND, UINT>>{{tool.frame, 3240}}));
+    ASSERT_EQ(target->QueryStatus(&palette, 1, &states[3], nullptr), S_OK);
+    EXPECT_EQ(states[3].cmdf, 7u);
+    const GUID foreign = CLSID_KFPEmbedding;
+    EXPECT_EQ(target->QueryStatus(&foreign, 1, states, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_EQ(target->Exec(nullptr, 3240, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+
+    // The document: saving asks the host document for its name (without the plug-in service
+    // nothing is written).
+    IKFPDocument* editorDocument = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IKFPDocument, reinterpret_cast<void**>(&editorDocument)),
+              S_OK);
+    EXPECT_EQ(editorDocument->GetDocumentFileName(&text), E_NOTIMPL);
+    EXPECT_NE(editorDocument->Save(), S_OK);
+    EXPECT_EQ(document.saveNamesAsked, 1);
+    editorDocument->Release();
+
+    // Closed: both windows have their own procedures back and no property; their messages
+    // reach the tool alone; nothing is hosted.
+    EXPECT_EQ(view->Close(), S_OK);
+    EXPECT_EQ(Procedure(tool.frame), frameProc);
+    EXPECT_EQ(Procedure(tool.diagram), diagramProc);
+    EXPECT_FALSE(GetPropW(tool.frame, ui::kHostProperty));
+    EXPECT_FALSE(GetPropW(tool.diagram, ui::kHostProperty));
+    Received().clear();
+    SendMessageW(tool.frame, WM_COMMAND, MAKEWPARAM(50, 1), 0);
+    SendMessageW(tool.diagram, WM_COMMAND, MAKEWPARAM(30000, 0), 0);
+    EXPECT_EQ(Received(),
+              (std::vector<std::pair<HWND, UINT>>{{tool.frame, 50}, {tool.diagram, 30000}}));
+    EXPECT_EQ(view->GetIcon(&icon), E_FAIL);
+    EXPECT_EQ(target->Exec(&palette, 3240, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_TRUE(Children(container).empty());
+    EXPECT_EQ(site.deactivations, 1);
+    target->Release();
+    view->Release();
+    control->SetClientSite(nullptr);
+    control->Release();
+    EXPECT_EQ(tool.refs, 1);
+    EXPECT_EQ(bar.refs, 1);
+    EXPECT_EQ(site.refs, 1);
+    DestroyWindow(container);
+}
+
+TEST_F(ViewsTest, TwentyEditorOpenAndCloseCyclesLeaveNothingBehind) {
+    ModuleClass generic(PluginHostModule(), CLSID_KFPGenericView);
+    ModuleClass embedding(PluginHostModule(), CLSID_KFPEmbedding);
+    ModuleClass editor(Server(), CLSID_KFPOOMEditor);
+    ASSERT_TRUE(generic.Registered() && embedding.Registered() && editor.Registered());
+    ToolViewObject tool;
+    TestDocument document(L"C:\\Models\\sales.oom");
+    auto cycle = [&] {
+        IKFPViewFactory* factory =
+            Create<IKFPViewFactory>(CLSID_KFPOOMFactory, IID_IKFPViewFactory);
+        ASSERT_TRUE(factory);
+        IUnknown* created = nullptr;
+        ASSERT_EQ(factory->CreateView(nullptr, &document, &created), S_OK);
+        factory->Release();
+        IKFPView* view = nullptr;
+        created->QueryInterface(IID_IKFPView, reinterpret_cast<void**>(&view));
+        EXPECT_EQ(view->ShowObject(&tool), S_OK);
+        EXPECT_TRUE(GetPropW(tool.diagram, ui::kHostProperty));
+        EXPECT_EQ(view->Close(), S_OK);
+        view->Release();
+        created->Release();
+    };
+    for (int i = 0; i < 3; ++i) // warm-up: classes registered, caches filled
+        cycle();
+    const Footprint before = Measure();
+    for (int i = 0; i < 20; ++i)
+        cycle();
+    const Footprint after = Measure();
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.hooked, 0u);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.privateBytes, before.privateBytes + 1024 * 1024);
+    EXPECT_EQ(tool.refs, 1);
+    EXPECT_EQ(document.refs, 1);
 }
 
 } // namespace

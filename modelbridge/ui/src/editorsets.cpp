@@ -294,9 +294,9 @@ EditorSet BuildEditorSet(const EditorSetInput& input, ToolLayout& layout) {
     return set;
 }
 
-automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input,
-                                   std::unique_ptr<automation::HostMenuService>& set,
-                                   std::vector<KindTool>& kindTools) {
+automation::Status BuildServiceEditorSet(Service& service, const EditorSetInput& input,
+                                         EditorSet& set) {
+    set = {};
     if (!service.Active())
         return automation::kUnexpected;
     if (!service.LayoutAdapter())
@@ -304,7 +304,17 @@ automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input
     AdapterLayout layout(service.LayoutAdapter());
     EditorSetInput read = input;
     read.customTools = ToolCustomTools(service.Application());
-    EditorSet built = BuildEditorSet(read, layout);
+    set = BuildEditorSet(read, layout);
+    return automation::kOk;
+}
+
+automation::Status ShowEditorMenus(Service& service, const EditorSetInput& input,
+                                   std::unique_ptr<automation::HostMenuService>& set,
+                                   std::vector<KindTool>& kindTools) {
+    EditorSet built;
+    if (const auto status = BuildServiceEditorSet(service, input, built);
+        automation::Failed(status))
+        return status;
     kindTools = built.kindTools;
     return HandOverEditorSet(service.Host(), built, set);
 }

@@ -116,6 +116,12 @@ automation::Status HandOverEditorSet(std::unique_ptr<automation::HostMenuService
                                      const EditorSet& set,
                                      std::unique_ptr<automation::HostMenuService>& service);
 
+// The set of an editor kind from the service's tool: its layout adapter, and the custom tools
+// read from the tool's registry home (ReadCustomTools) in place of the input's. kUnexpected
+// while the service is not started, kFail without a layout adapter (nothing is built).
+automation::Status BuildServiceEditorSet(Service& service, const EditorSetInput& input,
+                                         EditorSet& set);
+
 // The entry an editor calls when it becomes active: builds the set of its kind from the
 // tool's layout adapter and hands it to a new host menu service. kUnexpected while the
 // service is not started, kFail without a layout adapter (nothing is built). The custom
