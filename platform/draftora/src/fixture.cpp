@@ -70,8 +70,8 @@ Fixture ParseFixture(std::string_view text, const std::string& file) {
         } else if (verb == "status") {
             need(1, 1, "status <text>");
             fx.steps.push_back({verb, {w.begin() + 1, w.end()}, number});
-        } else if (verb == "close") {
-            need(1, 1, "close <model file>");
+        } else if (verb == "close" || verb == "report") {
+            need(1, 1, (verb + " <model file>").c_str());
             fx.steps.push_back({verb, {w.begin() + 1, w.end()}, number});
         } else if (verb == "journal" || verb == "refresh") {
             const std::string form = verb + " on|off";

@@ -91,13 +91,17 @@ InvokeResult ApplicationOf(Node& n, InvokeKind, Args) {
 }
 InvokeResult Connect(Node& n, InvokeKind, Args a) {
     n.SetField(u"Connected", Value(!Arg(a, 0).IsEmpty()));
+    // The shell callback, which the tool asks to show its views; a Connect without one drops
+    // it.
+    n.SetField(u"ShellCallBack", Arg(a, 0).AsObject() ? Arg(a, 0) : Value());
     // The status bar callback, where the tool writes its status; gone with a Connect without.
     n.SetField(u"StatusBar", Arg(a, 3));
     return Ok();
 }
 InvokeResult Disconnect(Node& n, InvokeKind, Args) {
     n.SetField(u"Connected", Value(false));
-    n.SetField(u"StatusBar", Value()); // the plug-in's object goes with the plug-in
+    n.SetField(u"StatusBar", Value()); // the plug-in's objects go with the plug-in
+    n.SetField(u"ShellCallBack", Value());
     return Ok();
 }
 InvokeResult BrowserView(Node& n, InvokeKind, Args) {
@@ -241,6 +245,7 @@ InvokeResult Symbols(Node& n, InvokeKind, Args) {
 }
 InvokeResult OpenView(Node& n, InvokeKind, Args) {
     n.tool().SetActiveDiagram(n.shared_from_this());
+    n.tool().ShowView(n.shared_from_this());
     return Ok();
 }
 InvokeResult ConvertToPackage(Node& n, InvokeKind, Args) {
@@ -542,6 +547,9 @@ const Table& TableFor(Kind kind) {
             Add(operation, name);
         Add(m[Kind::InnerLink], u"Name");
         Add(m[Kind::View], u"Name");
+        // A report answers its model and name, but not the base object's members.
+        Add(m[Kind::Report], u"Name");
+        Add(m[Kind::Report], u"Model", ModelOf);
         Add(m[Kind::ObjectLanguage], u"Name");
 
         auto& workspace = m[Kind::Workspace];

@@ -34,6 +34,7 @@ constexpr KindInfo kKinds[] = {
     {Kind::LayoutManagerAdapter, "LayoutManagerAdapter", 0},
     {Kind::InnerLink, "InnerLink", 0},
     {Kind::View, "View", 0},
+    {Kind::Report, "Report", 0},
 };
 
 } // namespace

@@ -35,6 +35,8 @@ Tool::Tool() {
 
 Tool::~Tool() {
     // Sinks may hold objects of the tool; break the cycles before the nodes go.
+    plugout_->SetField(u"ShellCallBack", Value());
+    handedOut_.clear();
     eventSinkAdapter->SetField(u"WorkspaceEventSink", Value());
     layoutAdapter->SetField(u"LayoutManager", Value());
     application_->models.clear();
@@ -93,6 +95,18 @@ void Tool::ApplyStep(const Fixture::Step& step, const std::string& file) {
     const auto& a = step.args;
     if (step.verb == "status") {
         ShowStatus(a[0]);
+        return;
+    }
+    if (step.verb == "report") {
+        // Shown once, when the report is first made: the file is read again on every change.
+        NodeRef model;
+        try {
+            model = OpenModel(a[0]);
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+        if (!model->report)
+            ShowView(Report(model));
         return;
     }
     if (step.verb == "close") {
@@ -288,6 +302,65 @@ ObjectRef Tool::View(ViewKind kind) {
         view = viewMaker ? viewMaker(kind, node) : ObjectRef(node);
     }
     return view;
+}
+
+NodeRef Tool::Report(const NodeRef& model) {
+    if (!model->report) {
+        model->report = NewNode(*this, Kind::Report);
+        model->report->parent = model;
+        model->report->SetField(u"Name", Value(model->Field(u"Name").AsString() + u" Report"));
+    }
+    return model->report;
+}
+
+void Tool::DropClosedViews() {
+    const auto& open = application_->models;
+    std::erase_if(handedOut_, [&](const HandedOut& h) {
+        const NodeRef node = h.node.lock();
+        const NodeRef model = node ? node->Model() : nullptr;
+        return !model || std::find(open.begin(), open.end(), model) == open.end();
+    });
+}
+
+Tool::HandedOut& Tool::ViewObjectOf(const NodeRef& node) {
+    DropClosedViews();
+    for (auto& h : handedOut_)
+        if (h.node.lock() == node)
+            return h;
+    HandedOut h;
+    h.node = node;
+    if (viewObjectMaker)
+        h.view = viewObjectMaker(node);
+    const ObjectRef view = h.view ? h.view : ObjectRef(node);
+    h.number = viewNumber ? viewNumber(view) : reinterpret_cast<std::uintptr_t>(view.get());
+    handedOut_.push_back(std::move(h));
+    return handedOut_.back();
+}
+
+ObjectRef Tool::FindViewObject(std::uint64_t number) {
+    DropClosedViews();
+    for (const auto& h : handedOut_)
+        if (h.number == number)
+            return h.view ? h.view : ObjectRef(h.node.lock());
+    return nullptr;
+}
+
+void Tool::ShowView(const NodeRef& node) {
+    ObjectRef callback = plugout_->Field(u"ShellCallBack").AsObject();
+    if (!callback || !node)
+        return;
+    const HandedOut& h = ViewObjectOf(node);
+    const Value args[] = {Value(h.view ? h.view : ObjectRef(node))};
+    const std::uint64_t number = h.number;
+    InvokeResult r;
+    try {
+        r = callback->Invoke(u"OnViewOpen", InvokeKind::Call, args);
+    } catch (const std::exception& e) {
+        r = InvokeResult::Fail(kf::support::Utf8ToUtf16(e.what()).value_or(u""));
+    }
+    if (fixture_.journal)
+        journal_.Record(u"callback ShellCallBack", u"OnViewOpen", InvokeKind::Call, args, r,
+                        "dispatch " + std::to_string(number));
 }
 
 void Tool::ShowStatus(std::u16string_view text) {

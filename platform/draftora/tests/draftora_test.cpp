@@ -219,6 +219,52 @@ TEST_F(DraftoraTest, DockableViewsAndTheStatusBarTheToolWritesTo) {
     EXPECT_EQ(bar->calls.size(), 1u);
 }
 
+// OpenView hands the diagram's view object to the connected shell callback, one object per
+// diagram while its model is open; the number it travels as finds it, and nothing else does.
+TEST_F(DraftoraTest, OpenViewCallsTheShellCallbackWhileConnected) {
+    auto model = Call(app, u"CreateModel", {Value(kModelClass), u"", 1}).AsObject();
+    Call(model, u"Save", {File("v.oom"), 0});
+    auto diagram = Get(model, u"DefaultDiagram").AsObject();
+    auto shell = std::make_shared<Sink>();
+    Call(diagram, u"OpenView");
+    EXPECT_TRUE(shell->calls.empty()); // not connected: nobody to tell
+
+    Call(tool.Plugout(), u"Connect", {shell, 1, 139, ObjectRef(), ObjectRef(), ObjectRef()});
+    Call(diagram, u"OpenView");
+    ASSERT_EQ(shell->calls, std::vector<std::u16string>{u"OnViewOpen"});
+    const ObjectRef view = shell->last.AsObject();
+    EXPECT_EQ(view, diagram);
+    const auto number = reinterpret_cast<std::uintptr_t>(view.get());
+    // The callback's line comes first: the OpenView call's is written when it returns.
+    const auto& lines = tool.journal().Lines();
+    EXPECT_EQ(
+        lines[lines.size() - 2],
+        "callback ShellCallBack.OnViewOpen call(Diagram(ClassDiagram_1)) -> empty (dispatch " +
+            std::to_string(number) + ")");
+    EXPECT_EQ(tool.FindViewObject(number), view);
+    EXPECT_EQ(tool.FindViewObject(number + 1), nullptr);
+    Call(diagram, u"OpenView");
+    EXPECT_EQ(shell->last.AsObject(), view); // the same object again
+
+    // A report answers its model but not the base object's members.
+    Fixture report;
+    report.steps.push_back({"report", {File("v.oom")}, 1});
+    tool.ApplyFixture(report);
+    const ObjectRef shown = shell->last.AsObject();
+    EXPECT_EQ(Get(shown, u"Model").AsObject(), model);
+    EXPECT_FALSE(shown->HasMember(u"IsKindOf"));
+    tool.ApplyFixture(report); // once per report
+    EXPECT_EQ(shell->calls.size(), 3u);
+
+    // A closed model's views are found no more; Disconnect drops the callback.
+    Call(Item(Get(Get(app, u"ActiveWorkspace").AsObject(), u"Children").AsObject(), 0), u"Close");
+    EXPECT_EQ(tool.FindViewObject(number), nullptr);
+    auto other = Call(app, u"CreateModel", {Value(kModelClass), u"", 1}).AsObject();
+    Call(tool.Plugout(), u"Disconnect");
+    Call(Get(other, u"DefaultDiagram").AsObject(), u"OpenView");
+    EXPECT_EQ(shell->calls.size(), 3u);
+}
+
 TEST_F(DraftoraTest, MemberNamesIgnoreCaseAndUnknownNamesAreJournaled) {
     EXPECT_TRUE(app->HasMember(u"activemodel"));
     EXPECT_FALSE(app->HasMember(u"Disconnect"));

@@ -23,6 +23,14 @@ public:
     bool Start(const RunFiles& files, pluginhost::Transcript&, pluginhost::HostServices& services,
                std::string& error) override {
         tool_ = std::make_unique<kf::draftora::Tool>();
+        // The host opens documents' models through the tool and takes back only the view
+        // objects the tool handed out.
+        services.toolPlugout = [tool = tool_.get()] {
+            return kf::automation::ObjectRef(tool->Plugout());
+        };
+        services.isViewObject = [tool = tool_.get()](std::uint64_t number) {
+            return tool->FindViewObject(number) != nullptr;
+        };
         if (files.plugin.empty()) {
             plugin_ = NotImplementedPlugin();
             return true;

@@ -197,7 +197,8 @@ void Runner::Stop() {
 void Runner::Do(const Step& s, const std::string& file) {
     const auto& a = s.args;
     auto where = file + ":" + std::to_string(s.line);
-    static const char* const callsPlugin[] = {"command", "state", "menu", "notify", "call"};
+    static const char* const callsPlugin[] = {"command", "state",        "menu", "notify", "call",
+                                              "open",    "query-status", "exec", "save"};
     if (stopped_ && std::find(std::begin(callsPlugin), std::end(callsPlugin), s.verb) !=
                         std::end(callsPlugin)) {
         ++failures_;
@@ -225,6 +226,31 @@ void Runner::Do(const Step& s, const std::string& file) {
         if (!result.failure.empty()) {
             ++failures_;
             transcript_.Add("window", "FAILED at " + where + ": " + result.failure);
+        }
+    } else if (s.verb == "open") {
+        Guarded([&] {
+            if (!side_ || !side_->OpenDocument(a[0]))
+                host_.OpenDocument(a[0]);
+            return 0;
+        });
+    } else if (s.verb == "save" || s.verb == "query-status" || s.verb == "exec") {
+        HostSide::WindowResult result;
+        bool played = false;
+        if (side_)
+            Guarded([&] {
+                played = side_->EditorStep(s, result);
+                return 0;
+            });
+        if (!played) {
+            transcript_.Add("host", "no editor controls in this build: step at " + where + " (" +
+                                        s.verb + ")");
+            return;
+        }
+        for (const auto& [source, text] : result.lines)
+            transcript_.Add(source, text);
+        if (!result.failure.empty()) {
+            ++failures_;
+            transcript_.Add("host", "FAILED at " + where + ": " + result.failure);
         }
     } else if (s.verb == "close") {
         const std::int32_t view = ToInt(a[0]);

@@ -1,5 +1,6 @@
 #include "kf/kfhost/scenario.h"
 
+#include <algorithm>
 #include <map>
 
 #include "kf/support/lines.h"
@@ -45,6 +46,10 @@ const std::map<std::string, Form>& Forms() {
         {"can-unload", {0, 0, "can-unload"}},
         {"loop", {0, 1, "loop [<milliseconds>]"}},
         {"screenshot", {2, 2, "screenshot <window> <file>"}},
+        {"open", {1, 1, "open <file>"}},
+        {"save", {1, 1, "save <file>"}},
+        {"query-status", {3, 66, "query-status <view> <group> <command>..."}},
+        {"exec", {3, 3, "exec <view> <group> <command>"}},
     };
     return forms;
 }
@@ -84,6 +89,14 @@ bool WaitSeconds(const std::u16string& w) {
     if (!IsNumber(w) || w[0] == u'-' || w.size() > 4)
         return false;
     return w.find_first_not_of(u'0') != std::u16string::npos;
+}
+
+// A command group: the last four hex digits of its menu id ("000D").
+bool IsGroup(const std::u16string& w) {
+    return w.size() == 4 && std::all_of(w.begin(), w.end(), [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') ||
+                      (c >= u'a' && c <= u'f');
+           });
 }
 
 // "Root/Child/Leaf": no empty text.
@@ -148,6 +161,14 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
         if ((s.verb == "close" || s.verb == "loop") && !s.args.empty() &&
             (!IsNumber(s.args[0]) || s.args[0][0] == u'-'))
             throw ScenarioError(file, number, "expected a number");
+        if (s.verb == "query-status" || s.verb == "exec") {
+            if (!IsGroup(s.args[1]))
+                throw ScenarioError(file, number,
+                                    "a group is the last four hex digits of its menu id");
+            for (std::size_t i = 2; i < s.args.size(); ++i)
+                if (!IsNumber(s.args[i]))
+                    throw ScenarioError(file, number, "expected a command number");
+        }
         if (s.verb == "state" && !IsNumber(s.args[1]))
             throw ScenarioError(file, number, "expected a command number");
         if (s.verb == "file" && s.args[0] != u"readonly" && s.args[0] != u"writable")

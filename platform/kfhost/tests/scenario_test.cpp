@@ -74,6 +74,13 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"stop now\n", "s:1: expected: stop"},
         {"file locked m.oom\n", "s:1: expected: file readonly|writable <path>"},
         {"file readonly\n", "s:1: expected: file readonly|writable <path>"},
+        {"open\n", "s:1: expected: open <file>"},
+        {"save a.oom b.oom\n", "s:1: expected: save <file>"},
+        {"query-status a.oom 000D\n", "s:1: expected: query-status <view> <group> <command>..."},
+        {"query-status a.oom 0x0D 50\n", "s:1: a group is the last four hex digits"},
+        {"query-status a.oom 000G 50\n", "s:1: a group is the last four hex digits"},
+        {"query-status a.oom 000D 50 new\n", "s:1: expected a command number"},
+        {"exec a.oom 0009 3052 1\n", "s:1: expected: exec <view> <group> <command>"},
     };
     for (const auto& c : cases) {
         try {
@@ -195,6 +202,33 @@ TEST(Runner, WindowStepsAreNotPlayedInMemoryAndNothingCallsThePluginAfterTheStop
               want);
     // Stopped once: the run's end does not stop again.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "host: Terminate -> 0x80004001"), 1);
+}
+
+// In memory `open` opens the document's editor (kept, without a control) and its model and
+// default diagram through the tool; the steps on an editor's control are reported, not played.
+TEST(Runner, DocumentStepsInMemory) {
+    pluginhost::Transcript t;
+    pluginhost::HostServices host(t);
+    auto plugin = NotImplementedPlugin();
+    Runner runner(host, t, *plugin, std::filesystem::temp_directory_path() / "kf-open.fixture",
+                  [] { return std::vector<std::string>{}; });
+    auto steps = ParseScenario("open data/missing.oom\n"
+                               "save data/missing.oom\n"
+                               "query-status data/missing.oom 000d 50 2601\n"
+                               "exec data/missing.oom 0009 3052\n",
+                               "s");
+    EXPECT_EQ(runner.Run(steps, "s"), 0);
+    const std::vector<std::string> want = {
+        "host: OpenDocument \"data/missing.oom\"",
+        "host: OpenEditor \"data/missing.oom\" -> opened",
+        "host: OpenDocument: the modelling tool cannot be had",
+        "host: no editor controls in this build: step at s:2 (save)",
+        "host: no editor controls in this build: step at s:3 (query-status)",
+        "host: no editor controls in this build: step at s:4 (exec)",
+    };
+    const auto& lines = t.Lines();
+    EXPECT_NE(std::search(lines.begin(), lines.end(), want.begin(), want.end()), lines.end());
+    EXPECT_EQ(host.Editors().size(), 1u);
 }
 
 // The tool's registry away from Windows: a file the platform's registry reader reads back,

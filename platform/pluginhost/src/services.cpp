@@ -153,14 +153,6 @@ std::optional<bool> HostServices::ViewWindow(std::int32_t viewId) const {
     return it->second == 2;
 }
 
-void HostServices::OpenLocation(std::u16string_view location) {
-    transcript_.Add("host", "OpenLocation " + QuoteText(location));
-}
-
-void HostServices::NotifyFileClosed(std::u16string_view file) {
-    transcript_.Add("host", "NotifyFileClosed " + QuoteText(file));
-}
-
 void HostServices::ShowHelp(std::int32_t topic) {
     transcript_.Add("host", "ShowHelp " + std::to_string(topic));
 }
@@ -168,6 +160,10 @@ void HostServices::ShowHelp(std::int32_t topic) {
 std::uint64_t HostServices::FindViewWindow(std::u16string_view modelFile,
                                            std::u16string_view description) {
     std::uint64_t found = 0;
+    for (const auto& e : editors_)
+        if (!found && FoldCase(e.file) == FoldCase(modelFile) && !e.entry.empty() &&
+            e.entry == description)
+            found = kEditorWindowBase + static_cast<std::uint64_t>(e.id);
     for (std::size_t i = 0; i < fixture.viewWindows.size() && !found; ++i) {
         const auto& w = fixture.viewWindows[i];
         if (!w.closed && FoldCase(w.modelFile) == FoldCase(modelFile) &&
@@ -190,6 +186,14 @@ HostFixture::ViewWindowLine* WindowOf(HostFixture& f, std::uint64_t window) {
 } // namespace
 
 bool HostServices::ActivateViewWindow(std::uint64_t window) {
+    for (const auto& e : editors_)
+        if (kEditorWindowBase + static_cast<std::uint64_t>(e.id) == window) {
+            transcript_.Add("host",
+                            "ActivateViewWindow " + QuoteText(e.file) + " " + QuoteText(e.entry));
+            if (editorFrame)
+                editorFrame->Activate(e.id);
+            return true;
+        }
     const auto* w = WindowOf(fixture, window);
     if (!w || w->closed)
         return false;
@@ -199,6 +203,13 @@ bool HostServices::ActivateViewWindow(std::uint64_t window) {
 }
 
 bool HostServices::CloseViewWindow(std::uint64_t window) {
+    for (std::size_t i = 0; i < editors_.size(); ++i)
+        if (kEditorWindowBase + static_cast<std::uint64_t>(editors_[i].id) == window) {
+            transcript_.Add("host", "CloseViewWindow " + QuoteText(editors_[i].file) + " " +
+                                        QuoteText(editors_[i].entry));
+            CloseEditor(i);
+            return true;
+        }
     auto* w = WindowOf(fixture, window);
     if (!w || w->closed)
         return false;
@@ -276,30 +287,50 @@ std::u16string HostServices::CreateLibraryWithObject(std::u16string_view target,
 
 namespace {
 
-struct FileType {
-    std::u16string_view view, type, extensions;
-};
-constexpr FileType kFileTypes[] = {
-    {u"Draftora.OOM", u"Draftora Object-Oriented Model", u".oom"},
-    {u"Draftora.PDM", u"Draftora Physical Data Model", u".pdm"},
-};
+// The names of a ";"-separated list, blanks around each name dropped.
+std::vector<std::u16string> ListItems(std::u16string_view list) {
+    std::vector<std::u16string> items;
+    std::size_t pos = 0;
+    while (pos <= list.size()) {
+        std::size_t end = list.find(u';', pos);
+        if (end == std::u16string_view::npos)
+            end = list.size();
+        std::u16string_view item = list.substr(pos, end - pos);
+        while (!item.empty() && item.front() == u' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == u' ')
+            item.remove_suffix(1);
+        if (!item.empty())
+            items.emplace_back(item);
+        pos = end + 1;
+    }
+    return items;
+}
 
 } // namespace
 
 std::u16string HostServices::GetViewFileTypes(std::u16string_view viewName) {
     std::u16string out;
-    for (const auto& f : kFileTypes)
-        if (FoldCase(f.view) == FoldCase(viewName))
-            out += (out.empty() ? u"" : u";") + std::u16string(f.type);
+    const Registration keys = registration ? registration() : Registration{};
+    for (const auto& [view, filters] : keys.viewFilters)
+        if (FoldCase(view) == FoldCase(viewName)) {
+            for (const auto& type : ListItems(filters))
+                out += (out.empty() ? u"" : u";") + type;
+            break;
+        }
     transcript_.Add("host", "GetViewFileTypes " + QuoteText(viewName) + " -> " + QuoteText(out));
     return out;
 }
 
 std::u16string HostServices::GetTypeExtensions(std::u16string_view typeName) {
     std::u16string out;
-    for (const auto& f : kFileTypes)
-        if (FoldCase(f.type) == FoldCase(typeName))
-            out = f.extensions;
+    const Registration keys = registration ? registration() : Registration{};
+    for (const auto& [extension, filters] : keys.fileTypes)
+        for (const auto& type : ListItems(filters))
+            if (!typeName.empty() && FoldCase(type) == FoldCase(typeName)) {
+                out += (out.empty() ? u"" : u";") + extension;
+                break;
+            }
     transcript_.Add("host", "GetTypeExtensions " + QuoteText(typeName) + " -> " + QuoteText(out));
     return out;
 }

@@ -120,17 +120,110 @@ TEST(HostServices, MenusAreKeptPerIdPrintedAndFreed) {
     EXPECT_EQ(t.Lines().back(), "host: FreeMenus 2");
 }
 
-// What an editor's CanOpen walks: view name -> file types -> extensions.
-TEST(HostServices, FileTypesOfTheEditorViews) {
+// What an editor's CanOpen walks: view name -> file types -> extensions, as registration
+// wrote them (the view key's Filters, the file type keys with theirs).
+TEST(HostServices, FileTypesComeFromRegistration) {
     Transcript t;
     HostServices host(t);
-    EXPECT_EQ(host.GetViewFileTypes(u"Draftora.OOM"), u"Draftora Object-Oriented Model");
-    EXPECT_EQ(host.GetTypeExtensions(u"Draftora Object-Oriented Model"), u".oom");
-    EXPECT_EQ(host.GetTypeExtensions(host.GetViewFileTypes(u"draftora.pdm")), u".pdm");
+    EXPECT_EQ(host.GetViewFileTypes(u"Draftora.OOM"), u""); // nothing registered
+    host.registration = [] {
+        Registration r;
+        r.viewFilters = {{u"Draftora.OOM", u"Object-Oriented Model"},
+                         {u"Draftora.PDM", u"Physical Data Model; Old Model"},
+                         {u"Draftora.Model", u""}};
+        r.fileTypes = {{u".oom", u"Object-Oriented Model"},
+                       {u".pdm", u"Physical Data Model"},
+                       {u".mdl", u"old model;Physical Data Model"}};
+        return r;
+    };
+    EXPECT_EQ(host.GetViewFileTypes(u"draftora.oom"), u"Object-Oriented Model");
+    EXPECT_EQ(host.GetTypeExtensions(u"object-oriented model"), u".oom");
+    EXPECT_EQ(host.GetViewFileTypes(u"Draftora.PDM"), u"Physical Data Model;Old Model");
+    EXPECT_EQ(host.GetTypeExtensions(u"Physical Data Model"), u".pdm;.mdl");
     EXPECT_EQ(host.GetViewFileTypes(u"Draftora.Model"), u""); // a dockable view opens no files
     EXPECT_EQ(host.GetTypeExtensions(u"Text"), u"");
-    EXPECT_EQ(t.Lines().front(),
-              "host: GetViewFileTypes \"Draftora.OOM\" -> \"Draftora Object-Oriented Model\"");
+    EXPECT_EQ(host.GetTypeExtensions(u""), u"");
+    EXPECT_EQ(t.Lines()[1], "host: GetViewFileTypes \"draftora.oom\" -> \"Object-Oriented Model\"");
+}
+
+TEST(ViewOpenLocation, ItsPartsOrNothing) {
+    const auto open = ParseViewOpenLocation(
+        u"KFP://?action=open&path=C:\\a&b.oom&entry=Sales::A&B, D&dispatch=18446744073709551615");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->path, u"C:\\a&b.oom");
+    EXPECT_EQ(open->entry, u"Sales::A&B, D");
+    EXPECT_EQ(open->dispatch, 18446744073709551615u);
+    for (std::u16string_view bad : {
+             u"kfp://?action=plugin&cmdid=30007",
+             u"kfp://?action=open&path=a.oom&entry=e",
+             u"kfp://?action=open&path=a.oom&entry=e&dispatch=",
+             u"kfp://?action=open&path=a.oom&entry=e&dispatch=12x",
+             u"kfp://?action=open&path=a.oom&entry=e&dispatch=18446744073709551616",
+             u"kfp://?action=open&path=a.oom&dispatch=1",
+             u"kfl://?action=open&path=a.oom&entry=e&dispatch=1",
+         })
+        EXPECT_FALSE(ParseViewOpenLocation(bad)) << kf::pluginhost::Utf8(bad);
+}
+
+// The frame of an IDE whose factories open .oom files only.
+class FakeFrame final : public EditorFrame {
+public:
+    bool Open(std::int32_t id, const std::u16string& file) override {
+        calls.push_back("open " + std::to_string(id));
+        return file.ends_with(u".oom");
+    }
+    std::int32_t ShowObject(std::int32_t id, std::uint64_t number) override {
+        calls.push_back("show " + std::to_string(id) + " " + std::to_string(number));
+        return 0;
+    }
+    void Activate(std::int32_t id) override { calls.push_back("activate " + std::to_string(id)); }
+    void Close(std::int32_t id) override { calls.push_back("close " + std::to_string(id)); }
+    std::vector<std::string> calls;
+};
+
+// A view location opens one editor per file and hands it the view object; a number the tool
+// did not hand out opens nothing. Open editors are found by file and entry, and closing the
+// file closes them.
+TEST(HostServices, ViewLocationsOpenOrFindTheFilesEditor) {
+    Transcript t;
+    HostServices host(t);
+    FakeFrame frame;
+    host.editorFrame = &frame;
+    host.isViewObject = [](std::uint64_t n) { return n == 1234 || n == 99; };
+    host.OpenLocation(u"kfp://?action=open&path=C:\\m\\a.oom&entry=A, D1&dispatch=1234");
+    host.OpenLocation(u"kfp://?action=open&path=c:\\M\\A.OOM&entry=A::P, D2&dispatch=99");
+    host.OpenLocation(u"kfp://?action=open&path=C:\\m\\b.oom&entry=B, D&dispatch=1235");
+    host.OpenLocation(u"kfp://?action=open&path=C:\\m\\c.pdm&entry=C, D&dispatch=1234");
+    ASSERT_EQ(host.Editors().size(), 1u);
+    EXPECT_EQ(host.Editors()[0].entry, u"A::P, D2");
+    EXPECT_EQ(host.FindViewWindow(u"C:\\M\\a.oom", u"A, D1"), 0u); // it shows D2 now
+    const std::uint64_t window = host.FindViewWindow(u"C:\\M\\a.oom", u"A::P, D2");
+    EXPECT_EQ(window, kEditorWindowBase + 1);
+    EXPECT_TRUE(host.ActivateViewWindow(window));
+    host.NotifyFileClosed(u"c:\\m\\a.OOM");
+    EXPECT_TRUE(host.Editors().empty());
+    EXPECT_FALSE(host.ActivateViewWindow(window));
+    const std::vector<std::string> calls = {"open 1",    "activate 1", "show 1 1234", "activate 1",
+                                            "show 1 99", "open 2",     "activate 1",  "close 1"};
+    EXPECT_EQ(frame.calls, calls);
+    const std::vector<std::string> lines = {
+        "host: OpenLocation \"kfp://?action=open&path=C:\\\\m\\\\a.oom&entry=A, D1&dispatch=1234\"",
+        "host: OpenEditor \"C:\\\\m\\\\a.oom\" -> opened",
+        "host: ShowObject \"C:\\\\m\\\\a.oom\" \"A, D1\" -> 0x00000000",
+        "host: OpenLocation \"kfp://?action=open&path=c:\\\\M\\\\A.OOM&entry=A::P, "
+        "D2&dispatch=99\"",
+        "host: OpenEditor \"c:\\\\M\\\\A.OOM\" -> found",
+        "host: ShowObject \"C:\\\\m\\\\a.oom\" \"A::P, D2\" -> 0x00000000",
+        "host: OpenLocation \"kfp://?action=open&path=C:\\\\m\\\\b.oom&entry=B, D&dispatch=1235\"",
+        "host: OpenLocation: 1235 is no view object of the tool; nothing opened",
+        "host: OpenLocation \"kfp://?action=open&path=C:\\\\m\\\\c.pdm&entry=C, D&dispatch=1234\"",
+        "host: OpenEditor \"C:\\\\m\\\\c.pdm\" -> none",
+        "host: FindViewWindow \"C:\\\\M\\\\a.oom\" \"A, D1\" -> none",
+        "host: FindViewWindow \"C:\\\\M\\\\a.oom\" \"A::P, D2\" -> found",
+        "host: ActivateViewWindow \"C:\\\\m\\\\a.oom\" \"A::P, D2\"",
+        "host: NotifyFileClosed \"c:\\\\m\\\\a.OOM\"",
+        "host: CloseEditor \"C:\\\\m\\\\a.oom\" \"A::P, D2\""};
+    EXPECT_EQ(t.Lines(), lines);
 }
 
 // Diagram windows: found by model file (ignoring case) and exact description; activation and

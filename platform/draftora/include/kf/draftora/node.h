@@ -39,7 +39,8 @@ enum class Kind {
     EventSinkAdapter,
     LayoutManagerAdapter,
     InnerLink,
-    View, // a dockable view of the application (its Name: Browser, Output, ResultList)
+    View,   // a dockable view of the application (its Name: Browser, Output, ResultList)
+    Report, // a model's report: it has a Model and a Name but is no base object
 };
 
 std::string_view KindName(Kind kind);
@@ -88,6 +89,7 @@ public:
     std::weak_ptr<Node> target; // symbol: its object; document: its model
     NodeRef diagram;            // model, package: the default diagram
     NodeRef language;           // model: its object language
+    NodeRef report;             // model: its report, made when first shown
     NodeList packages, classes, attributes, operations, innerLinks, symbols;
     NodeList models, documents, selection; // application and workspace
     // Collection: its owner and which list of it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -68,6 +69,23 @@ public:
     // Writes the text through the status bar callback the plug-out's Connect was given (the
     // `status` fixture line); nothing without one.
     void ShowStatus(std::u16string_view text);
+
+    // The tool asks its client to show one of its views (a diagram's OpenView, a model's
+    // report): while the plug-out is connected, the shell callback's OnViewOpen gets the
+    // view object, one per diagram or report while it lives. Journaled with the number the
+    // object travels as, in decimal.
+    void ShowView(const NodeRef& node);
+    // The model's report object, made on first use.
+    NodeRef Report(const NodeRef& model);
+    // The view object of a diagram or report: the node itself in memory; the Windows edge
+    // gives it windows.
+    std::function<ObjectRef(const NodeRef& node)> viewObjectMaker;
+    // The number a view object travels as, the pointer its receiver is given: its address in
+    // memory, its dispatch interface's over COM.
+    std::function<std::uint64_t(const ObjectRef& view)> viewNumber;
+    // A view object this tool handed out whose diagram or report is still open, by its
+    // number; null for any other number.
+    ObjectRef FindViewObject(std::uint64_t number);
     int serial = 0; // numbers the default names of new objects
     // Set by a member for the journal line of the call it serves (appended in parentheses).
     std::string callNote;
@@ -86,6 +104,15 @@ private:
     std::weak_ptr<Node> activeDiagram_;
     int untitled_ = 0;
     std::array<ObjectRef, 3> views_;
+    struct HandedOut {
+        std::weak_ptr<Node> node;
+        ObjectRef view; // the object made for the node; null when the node is its own view
+        std::uint64_t number = 0;
+    };
+    std::vector<HandedOut> handedOut_;
+    // Forgets the view objects of nodes no longer in an open model.
+    void DropClosedViews();
+    HandedOut& ViewObjectOf(const NodeRef& node);
 };
 
 // Text file helpers shared with the Windows edge and the host.

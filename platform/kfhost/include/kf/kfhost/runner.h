@@ -91,6 +91,12 @@ public:
         std::string failure;
     };
     virtual bool WindowStep(const Step&, WindowResult&) { return false; }
+    // `open <file>`: the IDE opens a document; false when this host leaves it to the host
+    // services (no editor controls).
+    virtual bool OpenDocument(const std::u16string&) { return false; }
+    // A step on an open editor's control (save, query-status, exec): its lines and, when it
+    // failed, why; false when this host has no editor controls.
+    virtual bool EditorStep(const Step&, WindowResult&) { return false; }
 };
 
 // The modelling tool's custom tools as a scenario writes them: the values of

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kf/automation/automation.h"
 #include "kf/pluginhost/settings.h"
 #include "kf/pluginhost/store.h"
 
@@ -59,6 +60,44 @@ struct HostFixture {
 
 // The handle the in-memory host gives the diagram window of `viewWindows[i]`.
 inline constexpr std::uint64_t kFirstViewWindow = 0x20010;
+// The handle of the window of the editor with id n is kEditorWindowBase + n.
+inline constexpr std::uint64_t kEditorWindowBase = 0x30000;
+
+// What registration wrote under the host framework's keys, as its file type and extension
+// services read them: each view key's `Filters` (";"-separated file type names) and each
+// `File Types\.<ext>` key with its `Filters`.
+struct Registration {
+    std::vector<std::pair<std::u16string, std::u16string>> viewFilters; // view name, Filters
+    std::vector<std::pair<std::u16string, std::u16string>> fileTypes;   // ".oom", Filters
+};
+
+// The parts of an open location "kfp://?action=open&path=…&entry=…&dispatch=…": the model
+// file, the view's entry and the number of the tool's view object. Texts are taken as they
+// stand (the plug-in does not escape them), so the path and entry may hold '&'.
+struct ViewOpenLocation {
+    std::u16string path;
+    std::u16string entry;
+    std::uint64_t dispatch = 0;
+};
+// nullopt for a location of another kind or form (a dispatch that is no decimal number).
+std::optional<ViewOpenLocation> ParseViewOpenLocation(std::u16string_view location);
+
+// The frame's part of the editors: their windows and the plug-in's controls in them. The
+// Windows edge makes them through the registered editor factories; without a frame (in
+// memory) an editor is only kept and recorded.
+class EditorFrame {
+public:
+    virtual ~EditorFrame() = default;
+    // Opens an editor for the file under this id, by the registered factory that can open
+    // it; false when none can (the frame records why).
+    virtual bool Open(std::int32_t id, const std::u16string& file) = 0;
+    // Hands the editor the tool's view object of that number; the result of ShowObject.
+    virtual std::int32_t ShowObject(std::int32_t id, std::uint64_t number) = 0;
+    // Makes the editor the active document.
+    virtual void Activate(std::int32_t id) = 0;
+    // Closes the editor's control and its window.
+    virtual void Close(std::int32_t id) = 0;
+};
 
 // Applies one fixture line (see the README, Host fixture); throws std::invalid_argument.
 void ApplyHostFixtureLine(HostFixture& fixture, const std::vector<std::u16string>& words);
@@ -69,6 +108,31 @@ public:
 
     HostFixture fixture;
     std::unique_ptr<SettingsStore> settings = std::make_unique<MemorySettings>();
+    // What registration wrote (null: nothing is registered).
+    std::function<Registration()> registration;
+    // Whether a number is a view object the tool handed out in this process that still
+    // lives (null: none is).
+    std::function<bool(std::uint64_t number)> isViewObject;
+    // The tool's plug-out, through which the host opens a document's model (null: the tool
+    // cannot be had).
+    std::function<kf::automation::ObjectRef()> toolPlugout;
+    // The frame's part of the editors (null: editors are only kept).
+    EditorFrame* editorFrame = nullptr;
+
+    // Editors: documents open in the frame, one per file (ignoring case), showing the view
+    // object OpenLocation named last.
+    struct Editor {
+        std::int32_t id = 0;
+        std::u16string file;
+        std::u16string entry;   // of the view it shows; empty before one is shown
+        std::uint64_t view = 0; // the number of that view object
+    };
+    const std::vector<Editor>& Editors() const { return editors_; }
+    const Editor* FindEditor(std::u16string_view file) const;
+    // The IDE opens a document (`open <file>`): its editor (opened or found), then the model
+    // and its default diagram opened through the tool's automation, so that the tool's
+    // request to show the diagram comes back to this editor. False when no editor opens it.
+    bool OpenDocument(std::u16string_view file);
 
     // View service.
     // Whether the main window object is there (false: the fixture says it is not).
@@ -76,12 +140,17 @@ public:
     void ToggleView(std::int32_t viewId);
     // A window exists for the view: its visibility; nullopt when there is none.
     std::optional<bool> ViewWindow(std::int32_t viewId) const;
+    // A view location ("kfp://?action=open&…") opens or finds the editor of its path and
+    // hands it the view object, when the number is one the tool handed out; others are only
+    // recorded.
     void OpenLocation(std::u16string_view location);
+    // Closes the file's editors.
     void NotifyFileClosed(std::u16string_view file);
     void ShowHelp(std::int32_t topic);
-    // The open diagram window of the model file (ignoring case) and description; 0 when
-    // there is none. Activation and close requests are recorded with the window's model
-    // file and description; a closed window is found no more.
+    // The open diagram window of the model file (ignoring case) and description, an editor
+    // showing that entry or a window of the fixture; 0 when there is none. Activation and close
+    // requests are recorded with the window's model file and description; a closed window is found
+    // no more.
     std::uint64_t FindViewWindow(std::u16string_view modelFile, std::u16string_view description);
     bool ActivateViewWindow(std::uint64_t window);
     bool CloseViewWindow(std::uint64_t window);
@@ -98,9 +167,9 @@ public:
                                            std::u16string_view objectEntry,
                                            std::u16string_view source);
 
-    // File type and extension services: the file types registered for a view name and the
-    // extensions of a file type, each a ";"-separated list ("" when none); extensions are
-    // written with their dot (".oom"). The editors' views know ".oom" and ".pdm" files.
+    // File type and extension services, from registration: the view key's `Filters` for a
+    // view name, and the extensions (with their dot, ".oom") of the file type keys whose
+    // `Filters` list the type; each a ";"-separated list ("" when none). Names ignore case.
     std::u16string GetViewFileTypes(std::u16string_view viewName);
     std::u16string GetTypeExtensions(std::u16string_view typeName);
     void GetViewFilter(std::u16string_view viewName, std::u16string_view argument);
@@ -201,7 +270,13 @@ private:
     // error when the change or the write fails.
     bool ChangeTarget(Target& target, const std::string& line, const std::function<void()>& change);
 
+    // The editor of the file, opened when there is none; null when none can be opened.
+    Editor* EditorFor(std::u16string_view file);
+    void CloseEditor(std::size_t index);
+
     std::map<std::u16string, OpenedTarget> targets_;
+    std::vector<Editor> editors_;
+    std::int32_t lastEditorId_ = 0;
     std::map<std::u16string, std::vector<MenuItem>> menus_;
     std::u16string resultList_;
 };
