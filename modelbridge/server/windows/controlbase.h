@@ -265,6 +265,15 @@ protected:
             return static_cast<IProvideClassInfo2*>(this);
         return nullptr;
     }
+    // What the control's window does with a message the control has no use for: the
+    // embedding's area fills the control.
+    static LRESULT OtherControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_SIZE)
+            return DefWindowProcW(window, message, wParam, lParam);
+        if (HWND area = ::GetWindow(window, GW_CHILD))
+            MoveWindow(area, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    }
     // The control's creation steps, at its first in-place activation.
     virtual HRESULT InPlaceActivate() = 0;
     // Out of place: what is hosted let go, the windows unhooked, the control's window gone.

@@ -127,13 +127,8 @@ public:
         case WM_COMMAND:
             Guarded([&] { return life_.Command(LOWORD(wParam)); });
             return 0;
-        case WM_SIZE:
-            // The embedding's area fills the control.
-            if (HWND area = ::GetWindow(window, GW_CHILD))
-                MoveWindow(area, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-            return 0;
         default:
-            return DefWindowProcW(window, message, wParam, lParam);
+            return this->OtherControlMessage(window, message, wParam, lParam);
         }
     }
 

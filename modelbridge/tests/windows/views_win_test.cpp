@@ -1120,6 +1120,61 @@ TEST_F(ViewsTest, AnEditorShowsAViewObjectAndGivesItsWindowsBackAtClose) {
     DestroyWindow(container);
 }
 
+TEST_F(ViewsTest, ThePhysicalModelEditorRoutesLess) {
+    HWND container = NewWindow();
+    TestEmbedding embedding;
+    Registration registration(CLSID_KFPEmbedding, &embedding);
+    TestSite site;
+    site.window = container;
+    IOleObject* control = Create<IOleObject>(CLSID_KFPPDMEditor, IID_IOleObject);
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->SetClientSite(&site), S_OK);
+    ASSERT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, container, nullptr),
+              S_OK);
+    IKFPView* view = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IKFPView, reinterpret_cast<void**>(&view)), S_OK);
+    BSTR text = nullptr;
+    EXPECT_EQ(view->GetName(&text), S_OK);
+    EXPECT_STREQ(text, L"Draftora.PDM");
+    SysFreeString(text);
+    EXPECT_EQ(view->GetCaption(&text), S_OK);
+    EXPECT_STREQ(text, L"PDM");
+    SysFreeString(text);
+    ToolViewObject tool;
+    ASSERT_EQ(view->ShowObject(&tool), S_OK);
+    LONG icon = 0;
+    EXPECT_EQ(view->GetIcon(&icon), S_OK);
+    EXPECT_EQ(icon, 10201);
+
+    // Only the rename goes to the editor alone; generation is no accelerator of this editor.
+    SendMessageW(tool.diagram, WM_COMMAND, MAKEWPARAM(60999, 0), 0);
+    SendMessageW(tool.diagram, WM_COMMAND, MAKEWPARAM(30000, 0), 0);
+    SendMessageW(tool.frame, WM_COMMAND, MAKEWPARAM(3002, 1), 0);
+    SendMessageW(tool.frame, WM_COMMAND, MAKEWPARAM(51, 1), 0);
+    EXPECT_EQ(Received(),
+              (std::vector<std::pair<HWND, UINT>>{{tool.diagram, 30000}, {tool.frame, 3002}}));
+
+    // Its groups: the kind tools are accepted and left alone, the report's are not its own.
+    IOleCommandTarget* target = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IOleCommandTarget, reinterpret_cast<void**>(&target)),
+              S_OK);
+    const GUID kinds = EditorGroup(10), database = EditorGroup(11), report = EditorGroup(14);
+    EXPECT_EQ(target->Exec(&kinds, 31002, 0, nullptr, nullptr), S_OK);
+    OLECMD command{2601, 0};
+    EXPECT_EQ(target->QueryStatus(&database, 1, &command, nullptr), S_OK);
+    EXPECT_EQ(target->QueryStatus(&report, 1, &command, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+    target->Release();
+
+    EXPECT_EQ(view->Close(), S_OK);
+    EXPECT_FALSE(ui::IsSubclassed(tool.frame));
+    EXPECT_FALSE(ui::IsSubclassed(tool.diagram));
+    view->Release();
+    control->SetClientSite(nullptr);
+    control->Release();
+    EXPECT_EQ(tool.refs, 1);
+    DestroyWindow(container);
+}
+
 TEST_F(ViewsTest, TwentyEditorOpenAndCloseCyclesLeaveNothingBehind) {
     ModuleClass generic(PluginHostModule(), CLSID_KFPGenericView);
     ModuleClass embedding(PluginHostModule(), CLSID_KFPEmbedding);

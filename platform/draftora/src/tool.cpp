@@ -56,6 +56,7 @@ void Tool::LoadFixture(const std::filesystem::path& file) {
     fixture_.journal = fx.journal;
     fixture_.refresh = fx.refresh;
     fixture_.generate = fx.generate;
+    fixture_.reverse = fx.reverse;
     fixture_.failures = fx.failures;
     fixture_.unknowns = fx.unknowns;
     for (const auto& step : fx.steps)
@@ -358,8 +359,10 @@ void Tool::ShowView(const NodeRef& node) {
     } catch (const std::exception& e) {
         r = InvokeResult::Fail(kf::support::Utf8ToUtf16(e.what()).value_or(u""));
     }
+    // Journaled as the diagram or report it shows, whatever object carries it.
+    const Value shown[] = {Value(ObjectRef(node))};
     if (fixture_.journal)
-        journal_.Record(u"callback ShellCallBack", u"OnViewOpen", InvokeKind::Call, args, r,
+        journal_.Record(u"callback ShellCallBack", u"OnViewOpen", InvokeKind::Call, shown, r,
                         "dispatch " + std::to_string(number));
 }
 

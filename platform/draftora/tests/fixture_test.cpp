@@ -42,6 +42,8 @@ TEST_F(FixtureTest, SwitchesComeFromTheFileTheVariableNames) {
     setenv("KF_DRAFTORA_FIXTURE",
            Write("# tool too old, no Disconnect\n"
                  "version 9.5.0.1200\n"
+                 "generate false\n"
+                 "reverse false\n"
                  "unknown Plugout.Disconnect\n"
                  "unknown Application.ExternalClientAdapter\n"
                  "fail Model.Save \"Disk is full\"\n"
@@ -64,6 +66,8 @@ TEST_F(FixtureTest, SwitchesComeFromTheFileTheVariableNames) {
     auto plugout = tool.Plugout();
     auto app = Get(plugout, u"Application").AsObject();
     EXPECT_EQ(Get(plugout, u"Version").AsString(), u"9.5.0.1200");
+    EXPECT_FALSE(tool.fixture().generate);
+    EXPECT_FALSE(tool.fixture().reverse); // read from the file like every other switch
     EXPECT_FALSE(plugout->HasMember(u"disconnect"));
     EXPECT_TRUE(Call(plugout, u"Disconnect").IsEmpty());
     EXPECT_TRUE(Get(app, u"ExternalClientAdapter").IsEmpty());

@@ -53,6 +53,7 @@ kf::draftora::Tool& TheTool() {
     if (!g_tool) {
         g_tool = new kf::draftora::Tool();
         kf::draftora::GiveViewsWindows(*g_tool);
+        kf::draftora::GiveDiagramsWindows(*g_tool);
     }
     return *g_tool;
 }
@@ -161,4 +162,20 @@ extern "C" HRESULT __stdcall DllUnregisterServer() {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId.c_str());
     RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"Interface\\") + kIid).c_str());
     return S_OK;
+}
+
+// For the IDE stand-in: the view object the tool handed out under this number (the pointer
+// its client was given) while its diagram or report is open; S_FALSE and null for any other
+// number, which is never taken for a pointer.
+extern "C" HRESULT __stdcall DraftoraFindViewObject(ULONGLONG number, IDispatch** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (!g_tool)
+        return S_FALSE;
+    const kf::automation::ObjectRef view = g_tool->FindViewObject(number);
+    if (!view)
+        return S_FALSE;
+    *object = kf::automation::ToDispatch(view);
+    return *object ? S_OK : S_FALSE;
 }

@@ -12,5 +12,8 @@ HMODULE Module();
 
 // From now on the tool's views are objects with windows (views.cpp).
 void GiveViewsWindows(Tool& tool);
+// From now on the diagrams and reports the tool shows are objects with windows
+// (diagramviews.cpp).
+void GiveDiagramsWindows(Tool& tool);
 
 } // namespace kf::draftora

@@ -70,6 +70,13 @@ std::u16string MenuId(std::u16string_view name) {
     return {};
 }
 
+std::u16string GroupMenuId(std::u16string_view group) {
+    std::u16string id = u"{4D7E";
+    for (char16_t c : group)
+        id += (c >= u'a' && c <= u'f') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    return id + u"-AE48-48AC-AEDF-B84887CE5CE8}";
+}
+
 Runner::Runner(pluginhost::HostServices& host, pluginhost::Transcript& transcript,
                HostedPlugin& plugin, std::filesystem::path toolFixture,
                std::function<std::vector<std::string>()> toolJournal)

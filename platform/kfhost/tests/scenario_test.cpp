@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kf/draftora/tool.h"
 #include "kf/kfhost/runner.h"
 #include "kf/kfhost/runplatform.h"
 #include "kf/kfhost/scenario.h"
@@ -229,6 +230,69 @@ TEST(Runner, DocumentStepsInMemory) {
     const auto& lines = t.Lines();
     EXPECT_NE(std::search(lines.begin(), lines.end(), want.begin(), want.end()), lines.end());
     EXPECT_EQ(host.Editors().size(), 1u);
+}
+
+// The shell callback of a plug-in that names every view the tool shows in an open location.
+class LocationCallback final : public kf::automation::AutoObject {
+public:
+    LocationCallback(pluginhost::HostServices& host, std::u16string file)
+        : host_(host), file_(std::move(file)) {}
+    kf::automation::InvokeResult Invoke(std::u16string_view member, kf::automation::InvokeKind,
+                                        std::span<const kf::automation::Value> args) override {
+        if (member == u"OnViewOpen" && !args.empty()) {
+            const auto pointer = reinterpret_cast<std::uintptr_t>(args[0].AsObject().get());
+            const std::string number = std::to_string(pointer);
+            host_.OpenLocation(u"kfp://?action=open&path=" + file_ + u"&entry=S, D&dispatch=" +
+                               std::u16string(number.begin(), number.end()));
+        }
+        return kf::automation::InvokeResult::Ok();
+    }
+    bool HasMember(std::u16string_view) override { return true; }
+
+private:
+    pluginhost::HostServices& host_;
+    std::u16string file_;
+};
+
+// `open` goes round the tool: the editor opens, the tool shows the model's diagram, and the
+// view object it hands the plug-in comes back to that editor. A model that does not read is
+// said so, with the editor open.
+TEST(HostServices, OpeningADocumentBringsTheToolsViewBackToItsEditor) {
+    const auto dir = std::filesystem::temp_directory_path() / "kf-open-document";
+    std::filesystem::create_directories(dir);
+    const auto model = dir / "s.oom";
+    std::ofstream(model) << "draftora-model 1\nmodel Name=\"S\" Code=\"S\"\n  diagram Name=\"D\"\n";
+    const auto text = model.u16string();
+    const std::u16string file(text.begin(), text.end());
+
+    kf::draftora::Tool tool;
+    pluginhost::Transcript t;
+    pluginhost::HostServices host(t);
+    host.toolPlugout = [&] { return kf::automation::ObjectRef(tool.Plugout()); };
+    host.isViewObject = [&](std::uint64_t n) { return tool.FindViewObject(n) != nullptr; };
+    auto callback = std::make_shared<LocationCallback>(host, file);
+    kf::automation::Call(tool.Plugout(), u"Connect",
+                         {callback, 1, 139, kf::automation::ObjectRef(),
+                          kf::automation::ObjectRef(), kf::automation::ObjectRef()});
+    ASSERT_TRUE(host.OpenDocument(file));
+    const std::string quoted = pluginhost::QuoteText(file);
+    const std::vector<std::string> want = {
+        "host: OpenDocument " + quoted, "host: OpenEditor " + quoted + " -> opened",
+        "host: OpenEditor " + quoted + " -> found", "host: ShowObject " + quoted + " \"S, D\""};
+    std::vector<std::string> lines;
+    for (const auto& l : t.Lines())
+        if (l.rfind("host: OpenLocation", 0) != 0)
+            lines.push_back(l);
+    EXPECT_EQ(lines, want);
+    ASSERT_EQ(host.Editors().size(), 1u);
+    EXPECT_NE(host.Editors()[0].view, 0u);
+
+    t = pluginhost::Transcript();
+    host.OpenDocument(file + u".missing");
+    ASSERT_EQ(t.Lines().size(), 3u);
+    EXPECT_EQ(t.Lines()[2].rfind("host: OpenDocument: \"", 0), 0u) << t.Lines()[2];
+    kf::automation::Call(tool.Plugout(), u"Disconnect");
+    std::filesystem::remove_all(dir);
 }
 
 // The tool's registry away from Windows: a file the platform's registry reader reads back,

@@ -16,6 +16,11 @@ using SettingFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, const wcha
 using DumpFn = HRESULT(__stdcall*)(const wchar_t*);
 using FreeFn = HRESULT(__stdcall*)();
 using CloseViewFn = HRESULT(__stdcall*)(LONG);
+using OpenDocumentFn = HRESULT(__stdcall*)(const wchar_t*);
+using SaveFn = HRESULT(__stdcall*)(const wchar_t*, HRESULT*);
+using QueryStatusFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, LONG, const LONG*, LONG*,
+                                          HRESULT*);
+using ExecFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, LONG, HRESULT*);
 
 std::wstring W(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
@@ -71,8 +76,67 @@ public:
     bool WindowStep(const Step& step, WindowResult& result) override {
         return PlayWindowStep(step, result);
     }
+    bool OpenDocument(const std::u16string& file) override {
+        auto open = Find<OpenDocumentFn>("KFHostOpenDocument");
+        if (open)
+            open(W(file).c_str());
+        return open != nullptr;
+    }
+    bool EditorStep(const Step& step, WindowResult& result) override {
+        const auto& a = step.args;
+        const std::wstring file = W(a[0]);
+        HRESULT hr = S_OK;
+        HRESULT found = S_FALSE;
+        std::string line;
+        if (step.verb == "save") {
+            auto save = Find<SaveFn>("KFHostEditorSave");
+            if (!save)
+                return false;
+            found = save(file.c_str(), &hr);
+            line = "Save " + pluginhost::QuoteText(a[0]) + " -> " + Hr(hr);
+        } else {
+            const std::wstring group = W(GroupMenuId(a[1]));
+            line = (step.verb == "exec" ? "Exec " : "QueryStatus ") + pluginhost::QuoteText(a[0]) +
+                   " " + pluginhost::Utf8(a[1]);
+            std::vector<LONG> commands;
+            for (std::size_t i = 2; i < a.size(); ++i) {
+                commands.push_back(std::stol(pluginhost::Utf8(a[i])));
+                line += " " + pluginhost::Utf8(a[i]);
+            }
+            if (step.verb == "exec") {
+                auto exec = Find<ExecFn>("KFHostEditorExec");
+                if (!exec)
+                    return false;
+                found = exec(file.c_str(), group.c_str(), commands[0], &hr);
+                line += " -> " + Hr(hr);
+            } else {
+                auto query = Find<QueryStatusFn>("KFHostEditorQueryStatus");
+                if (!query)
+                    return false;
+                std::vector<LONG> states(commands.size(), 0);
+                found = query(file.c_str(), group.c_str(), static_cast<LONG>(commands.size()),
+                              commands.data(), states.data(), &hr);
+                line += " -> " + Hr(hr) + " states=";
+                for (std::size_t i = 0; i < states.size(); ++i)
+                    line += (i ? "," : "") + std::to_string(states[i]);
+            }
+        }
+        if (found != S_OK) {
+            result.failure = "no editor of " + pluginhost::QuoteText(a[0]) + " is open";
+            return true;
+        }
+        result.lines.emplace_back("host", line);
+        return true;
+    }
+    void SetModule(HMODULE module) { module_ = module; }
 
 private:
+    template <class F> F Find(const char* name) const {
+        return module_ ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
+                       : nullptr;
+    }
+
+    HMODULE module_ = nullptr;
     FixtureFn fixture_;
     SettingFn setting_;
     DumpFn dump_;
@@ -121,6 +185,7 @@ std::unique_ptr<HostSide> PluginHostSide(HMODULE module, std::string& error) {
     auto closeViews = reinterpret_cast<FreeFn>(
         reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseViews")));
     auto side = std::make_unique<DllHostSide>(fixture, setting, dump, records, free, closeViews);
+    side->SetModule(module);
     side->SetCloseView(reinterpret_cast<CloseViewFn>(
         reinterpret_cast<void*>(GetProcAddress(module, "KFHostCloseView"))));
     return side;

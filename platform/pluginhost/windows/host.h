@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "KFGenericPlugin.h"
+#include "kf/automation/automation.h"
+
 #include "kf/pluginhost/services.h"
 
 namespace kf::pluginhost {
@@ -23,6 +26,22 @@ IUnknown* NewMainWindowObject();
 // main window's MDI client the first time it is asked for; null when none can be made.
 HWND ViewWindow(std::uint64_t handle);
 HRESULT CreateMenuService(REFIID iid, void** out);
+// Makes the MDI child the active document without recording it as the plug-in's request;
+// destroys one.
+void MakeActiveDocument(HWND window);
+void DestroyViewWindow(HWND window);
+
+// The editors (editors.cpp): what registration wrote for the file type services, the frame's
+// part of the editors, the tool's view object of a number (a new reference; null for a number
+// the tool did not hand out or whose view is gone), the tool's plug-out.
+Registration ReadRegistration();
+EditorFrame& Editors();
+IDispatch* ViewObject(std::uint64_t number);
+kf::automation::ObjectRef ToolPlugout();
+// Closes every editor, as the IDE closes its documents before it stops its plug-ins.
+void CloseEditors();
+// The file's editor's control asked for an interface (a new reference), or null.
+void* EditorControl(const std::u16string& file, REFIID iid);
 
 // The host's service provider (static, not counted).
 IUnknown* HostProvider();
@@ -40,6 +59,10 @@ bool SetStatusPaneText(LONG pane, const wchar_t* text);
 // views the view service opens through the plug-in's registered factories.
 HRESULT CreateGenericView(REFIID iid, void** out);
 HRESULT CreateEmbedding(REFIID iid, void** out);
+// The window the next generic view is placed in (null: one of its own).
+void SetNextViewPane(HWND pane);
+// The control a generic view of this module holds, asked for an interface.
+HRESULT ControlInterface(IKFPView* view, REFIID iid, void** out);
 // Creates the view on first use, in that state; the pane, or null when the view has none.
 HWND ShowDockableView(LONG viewId, bool visible);
 void ResizeDockableViews();

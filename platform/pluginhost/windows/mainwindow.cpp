@@ -35,10 +35,17 @@ constexpr wchar_t kViewWindowClass[] = L"KFHostViewWindow";
 bool quiet = false;
 
 LRESULT CALLBACK ViewWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) {
+        // An editor's control fills its document window.
+        if (HWND control = GetWindow(window, GW_CHILD))
+            MoveWindow(control, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    }
     if (message == WM_CLOSE) {
         if (const auto handle =
                 static_cast<std::uint64_t>(GetWindowLongPtrW(window, GWLP_USERDATA)))
             Services().CloseViewWindow(handle);
+        if (!IsWindow(window)) // an editor's window goes with its editor
+            return 0;
         quiet = true;
         const LRESULT result = DefMDIChildProcW(window, message, wParam, lParam);
         quiet = false;
@@ -240,6 +247,27 @@ HWND ViewWindow(std::uint64_t handle) {
     if (window)
         windows[handle] = window;
     return window;
+}
+
+void MakeActiveDocument(HWND window) {
+    HWND client = TheFrame().client;
+    if (!client || !window || !IsWindow(window))
+        return;
+    quiet = true;
+    SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    quiet = false;
+}
+
+void DestroyViewWindow(HWND window) {
+    HWND client = TheFrame().client;
+    if (!window || !IsWindow(window))
+        return;
+    quiet = true;
+    if (client)
+        SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+    else
+        DestroyWindow(window);
+    quiet = false;
 }
 
 IUnknown* NewMainWindowObject() {

@@ -8,6 +8,8 @@
 
 #include <servprov.h>
 
+#include <docobj.h>
+
 #include <cwchar>
 #include <map>
 #include <string>
@@ -53,6 +55,17 @@ class Host final : public IServiceProvider,
 public:
     Host() : services_(transcript_) {
         services_.settings = std::make_unique<kf::pluginhost::RegistrySettings>();
+        // File types as registration wrote them; documents open in editors the registered
+        // factories make, showing only view objects the tool handed out.
+        services_.registration = kf::pluginhost::ReadRegistration;
+        services_.isViewObject = [](std::uint64_t number) {
+            IDispatch* object = kf::pluginhost::ViewObject(number);
+            if (object)
+                object->Release();
+            return object != nullptr;
+        };
+        services_.toolPlugout = kf::pluginhost::ToolPlugout;
+        services_.editorFrame = &kf::pluginhost::Editors();
         wchar_t file[MAX_PATH];
         DWORD n = GetEnvironmentVariableW(L"KF_HOST_TRANSCRIPT", file, MAX_PATH);
         if (n && n < MAX_PATH)
@@ -400,5 +413,78 @@ extern "C" HRESULT __stdcall KFHostCloseViews() {
 // For the host program: frees every menu handed over, with its item records.
 extern "C" HRESULT __stdcall KFHostFreeMenus() {
     kf::pluginhost::FreeKeptMenus();
+    return S_OK;
+}
+
+// For the host program: the IDE opens a document (`open`): its editor, then its model and
+// default diagram through the tool. S_FALSE when no registered editor opens it.
+extern "C" HRESULT __stdcall KFHostOpenDocument(const wchar_t* file) {
+    if (!file)
+        return E_POINTER;
+    const std::wstring w(file);
+    return kf::pluginhost::Services().OpenDocument(std::u16string(w.begin(), w.end())) ? S_OK
+                                                                                       : S_FALSE;
+}
+
+namespace {
+
+// The open editor's control of the file, asked for an interface; null when none is open.
+template <class T> T* EditorControlOf(const wchar_t* file, REFIID iid) {
+    const std::wstring w(file);
+    return static_cast<T*>(kf::pluginhost::EditorControl(std::u16string(w.begin(), w.end()), iid));
+}
+
+} // namespace
+
+// For the host program: the file's editor saves its document (`save`); `result` is Save's.
+// S_FALSE when no editor of the file is open.
+extern "C" HRESULT __stdcall KFHostEditorSave(const wchar_t* file, HRESULT* result) {
+    if (!file || !result)
+        return E_POINTER;
+    auto* document = EditorControlOf<IKFPDocument>(file, IID_IKFPDocument);
+    if (!document)
+        return S_FALSE;
+    *result = document->Save();
+    document->Release();
+    return S_OK;
+}
+
+// For the host program: the command states of the file's editor under the command group (a
+// menu id, "{…}") (`query-status`); S_FALSE when no editor of the file is open.
+extern "C" HRESULT __stdcall KFHostEditorQueryStatus(const wchar_t* file, const wchar_t* group,
+                                                     LONG count, const LONG* commands, LONG* states,
+                                                     HRESULT* result) {
+    if (!file || !group || !result || count < 0 || (count > 0 && (!commands || !states)))
+        return E_POINTER;
+    GUID id{};
+    if (FAILED(CLSIDFromString(group, &id)))
+        return E_INVALIDARG;
+    auto* target = EditorControlOf<IOleCommandTarget>(file, IID_IOleCommandTarget);
+    if (!target)
+        return S_FALSE;
+    std::vector<OLECMD> asked(static_cast<std::size_t>(count));
+    for (LONG i = 0; i < count; ++i)
+        asked[static_cast<std::size_t>(i)] = {static_cast<ULONG>(commands[i]), 0};
+    *result = target->QueryStatus(&id, static_cast<ULONG>(count), asked.data(), nullptr);
+    for (LONG i = 0; i < count; ++i)
+        states[i] = static_cast<LONG>(asked[static_cast<std::size_t>(i)].cmdf);
+    target->Release();
+    return S_OK;
+}
+
+// For the host program: the file's editor runs one command of the group (`exec`); S_FALSE
+// when no editor of the file is open.
+extern "C" HRESULT __stdcall KFHostEditorExec(const wchar_t* file, const wchar_t* group,
+                                              LONG command, HRESULT* result) {
+    if (!file || !group || !result)
+        return E_POINTER;
+    GUID id{};
+    if (FAILED(CLSIDFromString(group, &id)))
+        return E_INVALIDARG;
+    auto* target = EditorControlOf<IOleCommandTarget>(file, IID_IOleCommandTarget);
+    if (!target)
+        return S_FALSE;
+    *result = target->Exec(&id, static_cast<DWORD>(command), 0, nullptr, nullptr);
+    target->Release();
     return S_OK;
 }

@@ -42,6 +42,10 @@ private:
     }
 };
 
+// Answered only by this module's generic views, so that the host reaches their control.
+const GUID kGenericViewClass = {
+    0x7c3e0006, 0xbb5e, 0x4d2b, {0xad, 0xc1, 0x6d, 0x35, 0x3a, 0xe4, 0xf1, 0x7d}};
+
 class GenericView final : public ComObject<IKFPView, IKFPViewInit, IOleClientSite, IOleInPlaceSite,
                                            IOleInPlaceFrame, IOleControlSite, IServiceProvider> {
 public:
@@ -272,6 +276,12 @@ public:
 
     // The pane the control sits in, resized with it.
     HWND Pane() const { return pane_; }
+    HRESULT QueryControl(REFIID iid, void** out) {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return control_ ? control_->QueryInterface(iid, out) : E_UNEXPECTED;
+    }
     void Resize() {
         if (!control_)
             return;
@@ -286,7 +296,7 @@ public:
 
 private:
     void* Cast(REFIID iid) override {
-        if (iid == IID_IKFPView || iid == IID_IDispatch)
+        if (iid == IID_IKFPView || iid == IID_IDispatch || iid == kGenericViewClass)
             return static_cast<IKFPView*>(this);
         if (iid == IID_IKFPViewInit)
             return static_cast<IKFPViewInit*>(this);
@@ -519,6 +529,24 @@ HRESULT CreateEmbedding(REFIID iid, void** out) {
     return hr;
 }
 
+void SetNextViewPane(HWND pane) {
+    g_nextPane = pane;
+}
+
+// A generic view of this module gives its control; any other view is asked itself.
+HRESULT ControlInterface(IKFPView* view, REFIID iid, void** out) {
+    if (!view || !out)
+        return E_POINTER;
+    void* generic = nullptr;
+    if (SUCCEEDED(view->QueryInterface(kGenericViewClass, &generic)) && generic) {
+        auto* own = static_cast<GenericView*>(static_cast<IKFPView*>(generic));
+        const HRESULT hr = own->QueryControl(iid, out);
+        own->Release();
+        return hr;
+    }
+    return view->QueryInterface(iid, out);
+}
+
 HWND ShowDockableView(LONG viewId, bool visible) {
     auto& views = OpenViews();
     auto it = views.find(viewId);
@@ -579,6 +607,7 @@ bool CloseDockableView(LONG viewId) {
 }
 
 void CloseDockableViews() {
+    CloseEditors();
     auto& views = OpenViews();
     for (auto& [id, open] : views) {
         open.view->Close();

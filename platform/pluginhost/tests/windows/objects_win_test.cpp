@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <docobj.h>
+
 #include "KFGenericPlugin.h"
+#include "kf/automation/dispatch.h"
+#include "kf/automation/toolcontract.h"
 #include "kf/wintest/process.h"
 
 namespace {
@@ -281,7 +285,8 @@ TEST_F(HostObjects, CommandsWorkspaceResultListAndMainWindow) {
               std::string::npos)
         << all;
 
-    // What an editor factory's CanOpen asks: file types of its view, then their extensions.
+    // What an editor factory's CanOpen asks: file types of its view, then their extensions,
+    // as registration wrote them.
     const GUID SID_FileTypes = {
         0xf2ea725e, 0x5d77, 0x4b9e, {0xbc, 0x43, 0xef, 0x91, 0x5b, 0xb9, 0xf9, 0xc3}};
     const GUID SID_Extensions = {
@@ -292,6 +297,7 @@ TEST_F(HostObjects, CommandsWorkspaceResultListAndMainWindow) {
     ASSERT_TRUE(Service(SID_Extensions, IID_IKFPExtensionService, extensions));
     Bstr typeList, extensionList;
     EXPECT_EQ(types->GetViewFileTypes(Bstr(L"Draftora.OOM"), &typeList), S_OK);
+    EXPECT_EQ(typeList.Text(), L"Object-Oriented Model");
     EXPECT_EQ(extensions->GetTypeExtensions(typeList, &extensionList), S_OK);
     EXPECT_EQ(extensionList.Text(), L".oom");
 
@@ -410,6 +416,280 @@ TEST_F(HostObjects, MenuServiceKeepsPrintsAndFreesMenus) {
               std::string::npos)
         << all;
     EXPECT_NE(all.find("host: FreeMenus 1\n"), std::string::npos) << all;
+}
+
+// An editor of a test view: what the frame asks of it is recorded.
+class TestEditor final : public IKFPView, public IKFPDocument, public IOleCommandTarget {
+public:
+    std::vector<std::string> calls;
+    IDispatch* shown = nullptr; // the last object ShowObject got (not kept)
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKFPView)
+            *out = static_cast<IKFPView*>(this);
+        else if (iid == IID_IKFPDocument)
+            *out = static_cast<IKFPDocument*>(this);
+        else if (iid == IID_IOleCommandTarget)
+            *out = static_cast<IOleCommandTarget*>(this);
+        else
+            *out = nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override {
+        const ULONG n = --refs_;
+        if (!n)
+            delete this;
+        return n;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetName(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetCaption(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDescription(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetHelpTopic(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP RegisterMenus(IUnknown* menus) override {
+        calls.push_back(menus ? "RegisterMenus" : "RegisterMenus without a service");
+        return S_OK;
+    }
+    STDMETHODIMP RegisterToolbars(IUnknown*) override {
+        calls.push_back("RegisterToolbars");
+        return S_OK;
+    }
+    STDMETHODIMP UpdateToolbars(IUnknown*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIcon(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP Close() override {
+        calls.push_back("Close");
+        return S_OK;
+    }
+    STDMETHODIMP GetState(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetState(VARIANT) override { return E_NOTIMPL; }
+    STDMETHODIMP ExecuteDefault() override { return E_NOTIMPL; }
+    STDMETHODIMP ShowObject(IDispatch* object) override {
+        calls.push_back("ShowObject");
+        shown = object;
+        return S_OK;
+    }
+    STDMETHODIMP RefreshCommands(BSTR name) override {
+        calls.push_back("RefreshCommands \"" + std::string(name && *name ? "?" : "") + "\"");
+        return S_OK;
+    }
+    STDMETHODIMP GetDocumentFileName(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDocumentTitle(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDocumentSaveName(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetFileTypeFilter(BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP Activate() override { return E_NOTIMPL; }
+    STDMETHODIMP Save() override {
+        calls.push_back("Save");
+        return S_OK;
+    }
+    STDMETHODIMP QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
+                             OLECMDTEXT*) override {
+        for (ULONG i = 0; i < count; ++i)
+            commands[i].cmdf = commands[i].cmdID == 50 ? 3 : 1;
+        calls.push_back("QueryStatus " + std::to_string(group->Data1 & 0xFFFF) + " " +
+                        std::to_string(count));
+        return S_OK;
+    }
+    STDMETHODIMP Exec(const GUID* group, DWORD command, DWORD, VARIANT*, VARIANT*) override {
+        calls.push_back("Exec " + std::to_string(group->Data1 & 0xFFFF) + " " +
+                        std::to_string(command));
+        return S_OK;
+    }
+
+private:
+    ULONG refs_ = 1;
+};
+
+TestEditor* g_editor = nullptr; // the editor the test factory made last
+
+// The test view's factory: it opens ".tmd" documents, by what the host document names.
+class TestFactory final : public IKFPViewFactory, public IClassFactory {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKFPViewFactory)
+            *out = static_cast<IKFPViewFactory*>(this);
+        else if (iid == IID_IClassFactory)
+            *out = static_cast<IClassFactory*>(this);
+        else
+            *out = nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP CreateView(IUnknown* site, IUnknown* document, IUnknown** view) override {
+        if (!site || !document)
+            return E_POINTER;
+        g_editor = new TestEditor();
+        *view = static_cast<IKFPView*>(g_editor);
+        g_editor->AddRef(); // the test's own
+        return S_OK;
+    }
+    STDMETHODIMP CanOpen(IUnknown* document) override {
+        Ptr<IKFPDocument> doc;
+        document->AddRef();
+        if (!As(document, IID_IKFPDocument, doc))
+            return E_NOINTERFACE;
+        Bstr file, save;
+        doc->GetDocumentFileName(&file);
+        doc->GetDocumentSaveName(&save);
+        const std::wstring name = file.Text();
+        return name == save.Text() && name.ends_with(L".tmd") ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID iid, void** out) override {
+        return QueryInterface(iid, out);
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+// The shell callback of a client of the tool: keeps the view object it is asked to show.
+class Shell final : public kf::automation::AutoObject {
+public:
+    kf::automation::InvokeResult Invoke(std::u16string_view member, kf::automation::InvokeKind,
+                                        std::span<const kf::automation::Value> args) override {
+        if (member == u"OnViewOpen" && !args.empty())
+            view = args[0].AsObject();
+        return kf::automation::InvokeResult::Ok();
+    }
+    bool HasMember(std::u16string_view) override { return true; }
+    kf::automation::ObjectRef view;
+};
+
+// A registered editor view opens a document in the frame; view locations hand it only the
+// view objects the tool handed out; it is found by file and entry, asked for states, runs
+// commands, saves, and closes with its file.
+TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
+    const CLSID factoryClass = {
+        0x7c3e00f0, 0xbb5e, 0x4d2b, {0xad, 0xc1, 0x6d, 0x35, 0x3a, 0xe4, 0xf1, 0x7d}};
+    static TestFactory factory;
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(factoryClass, static_cast<IKFPViewFactory*>(&factory),
+                                    CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    const std::wstring services = L"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugins\\Services\\";
+    const std::wstring viewKey = services + L"KFGenericPlugin.KFPViewService\\Test.Editor";
+    const std::wstring typeKey = services + L"KFGenericPlugin.KFPFileTypeService\\File Types\\.tmd";
+    auto set = [](const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+        return RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, REG_SZ, value.c_str(),
+                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    ASSERT_EQ(set(viewKey, nullptr, L"{7C3E00F0-BB5E-4D2B-ADC1-6D353AE4F17D}"), ERROR_SUCCESS);
+    set(viewKey, L"Type", L"editor");
+    set(viewKey, L"Filters", L"Test Model");
+    set(typeKey, L"Filters", L"Test Model");
+
+    // The tool shows a diagram of an open model to a client: its view object and number.
+    const fs::path model = dir / "s.oom";
+    std::ofstream(model) << "draftora-model 1\nmodel Name=\"S\" Code=\"S\"\n  diagram Name=\"D\"\n";
+    CLSID plugoutClass{};
+    const std::wstring plugoutId(kf::automation::kPlugoutClsid.begin(),
+                                 kf::automation::kPlugoutClsid.end());
+    ASSERT_EQ(CLSIDFromString(plugoutId.c_str(), &plugoutClass), S_OK);
+    IDispatch* plugoutDispatch = nullptr;
+    ASSERT_EQ(CoCreateInstance(plugoutClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&plugoutDispatch)),
+              S_OK);
+    const auto plugout = kf::automation::FromDispatch(plugoutDispatch);
+    plugoutDispatch->Release();
+    using kf::automation::Call;
+    using kf::automation::Get;
+    using kf::automation::Value;
+    auto shell = std::make_shared<Shell>();
+    const auto modelText = model.u16string();
+    const auto opened =
+        Call(Get(plugout, u"Application").AsObject(), u"OpenModel", {Value(modelText)}).AsObject();
+    Call(plugout, u"Connect",
+         {Value(kf::automation::ObjectRef(shell)), 1, 139, kf::automation::ObjectRef(),
+          kf::automation::ObjectRef(), kf::automation::ObjectRef()});
+    Call(Get(opened, u"DefaultDiagram").AsObject(), u"OpenView");
+    ASSERT_TRUE(shell->view);
+    IDispatch* view = kf::automation::ToDispatch(shell->view);
+    const std::wstring number = std::to_wstring(reinterpret_cast<std::uintptr_t>(view));
+
+    using Open = HRESULT(__stdcall*)(const wchar_t*);
+    auto open = reinterpret_cast<Open>(
+        reinterpret_cast<void*>(GetProcAddress(module, "KFHostOpenDocument")));
+    ASSERT_TRUE(open);
+    const std::wstring document = (dir / "t.tmd").wstring();
+    EXPECT_EQ(open((dir / "t.txt").wstring().c_str()), S_FALSE); // no editor opens it
+    ASSERT_EQ(open(document.c_str()), S_OK);
+    ASSERT_TRUE(g_editor);
+    TestEditor* editor = g_editor;
+    const std::vector<std::string> activated = {"RegisterMenus", "RegisterToolbars",
+                                                "RefreshCommands \"\""};
+    EXPECT_EQ(editor->calls, activated);
+
+    Ptr<IKFPViewService> views;
+    ASSERT_TRUE(Service(SID_View, IID_IKFPViewService, views));
+    editor->calls.clear();
+    const std::wstring location = L"kfp://?action=open&path=" + document + L"&entry=S, D&dispatch=";
+    EXPECT_EQ(views->OpenLocation(Bstr(location + number + L"1")), S_OK); // never handed out
+    EXPECT_TRUE(editor->calls.empty());
+    EXPECT_EQ(views->OpenLocation(Bstr(location + number)), S_OK);
+    EXPECT_EQ(editor->shown, view);
+    EXPECT_EQ(editor->calls.back(), "ShowObject");
+    HWND window = nullptr;
+    EXPECT_EQ(views->FindViewWindow(Bstr(document), Bstr(L"S, D"), &window), S_OK);
+    EXPECT_TRUE(IsWindow(window));
+
+    // The document steps reach the editor's control; the group is a menu id.
+    using Save = HRESULT(__stdcall*)(const wchar_t*, HRESULT*);
+    using Query =
+        HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, LONG, const LONG*, LONG*, HRESULT*);
+    using Exec = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, LONG, HRESULT*);
+    auto save =
+        reinterpret_cast<Save>(reinterpret_cast<void*>(GetProcAddress(module, "KFHostEditorSave")));
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(module, "KFHostEditorQueryStatus")));
+    auto exec =
+        reinterpret_cast<Exec>(reinterpret_cast<void*>(GetProcAddress(module, "KFHostEditorExec")));
+    ASSERT_TRUE(save && query && exec);
+    const wchar_t group[] = L"{4D7E000D-AE48-48AC-AEDF-B84887CE5CE8}";
+    HRESULT result = E_FAIL;
+    const LONG commands[] = {50, 2601};
+    LONG states[2] = {};
+    EXPECT_EQ(query(document.c_str(), group, 2, commands, states, &result), S_OK);
+    EXPECT_EQ(states[0], 3);
+    EXPECT_EQ(states[1], 1);
+    EXPECT_EQ(exec(document.c_str(), group, 2601, &result), S_OK);
+    EXPECT_EQ(save(document.c_str(), &result), S_OK);
+    EXPECT_EQ(save((dir / "other.tmd").wstring().c_str(), &result), S_FALSE);
+    const std::vector<std::string> steps = {"ShowObject", "QueryStatus 13 2", "Exec 13 2601",
+                                            "Save"};
+    EXPECT_EQ(std::vector<std::string>(editor->calls.end() - 4, editor->calls.end()), steps);
+
+    // Closing the file closes its editor and its window.
+    EXPECT_EQ(views->NotifyFileClosed(Bstr(document)), S_OK);
+    EXPECT_EQ(editor->calls.back(), "Close");
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(views->FindViewWindow(Bstr(document), Bstr(L"S, D"), &window), S_FALSE);
+    EXPECT_TRUE(Recorded("host: CanOpen Test.Editor"));
+    EXPECT_TRUE(Recorded("host: OpenLocation: "));
+    editor->Release();
+    view->Release();
+    Call(plugout, u"Disconnect");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, viewKey.c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, typeKey.c_str());
+    CoRevokeClassObject(cookie);
 }
 
 } // namespace

@@ -116,6 +116,8 @@ public:
 
 // Menu ids of the IDE: main, repository, target, library, script object.
 std::u16string MenuId(std::u16string_view name); // empty for an unknown name
+// The menu id of an editor's command group given by its last four hex digits ("000D").
+std::u16string GroupMenuId(std::u16string_view group);
 
 class Runner {
 public:
