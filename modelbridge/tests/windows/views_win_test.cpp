@@ -1120,6 +1120,45 @@ TEST_F(ViewsTest, AnEditorShowsAViewObjectAndGivesItsWindowsBackAtClose) {
     DestroyWindow(container);
 }
 
+TEST_F(ViewsTest, AnEditorRefusesWhatItCannotShowOrSave) {
+    HWND container = NewWindow();
+    TestEmbedding embedding;
+    Registration registration(CLSID_KFPEmbedding, &embedding);
+    TestStatusBar bar;
+    TestDocument unnamed(L"");
+    EditorServices services(&bar, &unnamed);
+    TestSite site;
+    site.window = container;
+    site.services = &services;
+    IOleObject* control = Create<IOleObject>(CLSID_KFPOOMEditor, IID_IOleObject);
+    ASSERT_TRUE(control);
+    IKFPView* view = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IKFPView, reinterpret_cast<void**>(&view)), S_OK);
+    // Not in place yet: nothing to show the object in, and no window of it is hooked.
+    ToolViewObject tool;
+    EXPECT_EQ(view->ShowObject(&tool), E_UNEXPECTED);
+    EXPECT_FALSE(ui::IsSubclassed(tool.frame));
+    EXPECT_EQ(tool.refs, 1);
+
+    // A document without a name to save under saves nothing.
+    ASSERT_EQ(control->SetClientSite(&site), S_OK);
+    ASSERT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, container, nullptr),
+              S_OK);
+    IKFPDocument* document = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IKFPDocument, reinterpret_cast<void**>(&document)), S_OK);
+    EXPECT_EQ(document->Save(), E_FAIL);
+    EXPECT_EQ(unnamed.saveNamesAsked, 1);
+    document->Release();
+    view->Release();
+    // Released without Close: the control still lets go of everything.
+    control->SetClientSite(nullptr);
+    control->Release();
+    EXPECT_EQ(bar.refs, 1);
+    EXPECT_EQ(site.refs, 1);
+    EXPECT_TRUE(Children(container).empty());
+    DestroyWindow(container);
+}
+
 TEST_F(ViewsTest, ThePhysicalModelEditorRoutesLess) {
     HWND container = NewWindow();
     TestEmbedding embedding;
