@@ -103,6 +103,33 @@ struct OpenEditor {
     HWND window = nullptr;    // its MDI child
 };
 
+IUnknown* NewMenuService() {
+    IUnknown* service = nullptr;
+    return SUCCEEDED(CreateMenuService(IID_IUnknown, reinterpret_cast<void**>(&service))) ? service
+                                                                                          : nullptr;
+}
+
+// The menus a service was given, handed over to the host; the service is released.
+std::vector<HMENU> HandOver(IUnknown* service) {
+    std::vector<HMENU> menus;
+    IKFPMenuSet* set = nullptr;
+    if (service &&
+        SUCCEEDED(service->QueryInterface(IID_IKFPMenuSet, reinterpret_cast<void**>(&set)))) {
+        LONG count = 0;
+        set->GetCount(&count);
+        for (LONG i = 0; i < count; ++i) {
+            HMENU menu = nullptr;
+            if (SUCCEEDED(set->GetItem(i, &menu)) && menu)
+                menus.push_back(menu);
+        }
+        set->Detach();
+        set->Release();
+    }
+    if (service)
+        service->Release();
+    return menus;
+}
+
 std::string HrText(HRESULT hr) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
@@ -178,26 +205,20 @@ public:
             return;
         MakeActiveDocument(it->second.window);
         IKFPView* view = it->second.view;
-        IUnknown* menus = nullptr;
-        if (FAILED(CreateMenuService(IID_IUnknown, reinterpret_cast<void**>(&menus))))
-            menus = nullptr;
+        IUnknown* menus = NewMenuService();
+        IUnknown* toolbars = NewMenuService();
         const HRESULT registered = view->RegisterMenus(menus);
-        const HRESULT toolbars = view->RegisterToolbars(menus);
+        const HRESULT toolbarsRegistered = view->RegisterToolbars(toolbars);
         BSTR all = SysAllocString(L"");
         const HRESULT refreshed = view->RefreshCommands(all);
         SysFreeString(all);
-        // The menus and toolbars it registered are the frame's from now on.
-        IKFPMenuSet* set = nullptr;
-        if (menus &&
-            SUCCEEDED(menus->QueryInterface(IID_IKFPMenuSet, reinterpret_cast<void**>(&set)))) {
-            set->Detach();
-            set->Release();
-        }
-        if (menus)
-            menus->Release();
+        // The menus and toolbars it registered are the frame's from now on; the menus make
+        // its menu bar.
+        ShowDocumentMenus(HandOver(menus));
+        HandOver(toolbars);
         HostTranscript().Add("host", "EditorActivated " + QuoteText(it->second.file) +
                                          " RegisterMenus -> " + HrText(registered) +
-                                         " RegisterToolbars -> " + HrText(toolbars) +
+                                         " RegisterToolbars -> " + HrText(toolbarsRegistered) +
                                          " RefreshCommands -> " + HrText(refreshed));
     }
 
@@ -207,6 +228,8 @@ public:
             return;
         OpenEditor editor = it->second;
         editors_.erase(it);
+        if (editors_.empty())
+            ShowDocumentMenus({});
         editor.view->Close();
         editor.view->Release();
         DestroyViewWindow(editor.window);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "KFGenericPlugin.h"
 #include "kf/automation/automation.h"
@@ -29,6 +30,9 @@ HRESULT CreateMenuService(REFIID iid, void** out);
 // Makes the MDI child the active document without recording it as the plug-in's request;
 // destroys one.
 void MakeActiveDocument(HWND window);
+// The active editor's registered menus in the frame's menu bar, their owner-drawn items drawn
+// from their records (empty: the frame has no menu bar); the menus stay the host's.
+void ShowDocumentMenus(const std::vector<HMENU>& menus);
 void DestroyViewWindow(HWND window);
 
 // The editors (editors.cpp): what registration wrote for the file type services, the frame's

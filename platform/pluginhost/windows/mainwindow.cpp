@@ -7,8 +7,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "comobject.h"
@@ -71,8 +73,91 @@ LRESULT CALLBACK ClientProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 Frame g_frame;
 bool g_frameMade = false;
 
+// The active editor's menu bar: the pop-ups of the menus it registered, lent by the menus
+// the host keeps (which free them), so the bar only removes them before it goes.
+HMENU g_documentBar = nullptr;
+
+void DropDocumentBar() {
+    if (!g_documentBar)
+        return;
+    while (GetMenuItemCount(g_documentBar) > 0)
+        RemoveMenu(g_documentBar, 0, MF_BYPOSITION);
+    DestroyMenu(g_documentBar);
+    g_documentBar = nullptr;
+}
+
+const KFPMenuItemRecord* RecordOfItem(ULONG_PTR data) {
+    return reinterpret_cast<const KFPMenuItemRecord*>(data);
+}
+
+std::wstring CaptionOf(const KFPMenuItemRecord& r) {
+    return r.caption ? std::wstring(r.caption, SysStringLen(r.caption)) : std::wstring();
+}
+
+// An owner-drawn item of an editor's menus, drawn from its record: its image, then its caption.
+constexpr int kImageSide = 16;
+constexpr int kTextLeft = kImageSide + 8;
+
+void MeasureRecord(HWND window, MEASUREITEMSTRUCT& m) {
+    const KFPMenuItemRecord& r = *RecordOfItem(m.itemData);
+    const std::wstring caption = CaptionOf(r);
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    m.itemWidth = static_cast<UINT>(kTextLeft + size.cx + 8);
+    m.itemHeight = static_cast<UINT>(caption.empty() ? 8 : std::max<LONG>(size.cy + 4, 20));
+}
+
+void DrawRecord(const DRAWITEMSTRUCT& d) {
+    const KFPMenuItemRecord& r = *RecordOfItem(d.itemData);
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+    const std::wstring caption = CaptionOf(r);
+    if (caption.empty() && r.commandId == 0) { // a separator
+        RECT line = d.rcItem;
+        line.top = line.bottom = (d.rcItem.top + d.rcItem.bottom) / 2;
+        DrawEdge(d.hDC, &line, EDGE_ETCHED, BF_TOP);
+        return;
+    }
+    if (r.image) {
+        HDC memory = CreateCompatibleDC(d.hDC);
+        HGDIOBJ old = SelectObject(memory, LongToHandle(static_cast<LONG>(r.image)));
+        BitBlt(d.hDC, d.rcItem.left + 2, d.rcItem.top + 2, kImageSide, kImageSide, memory, 0, 0,
+               SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    RECT text = d.rcItem;
+    text.left += kTextLeft;
+    SetBkMode(d.hDC, TRANSPARENT);
+    SetTextColor(d.hDC, GetSysColor((d.itemState & ODS_GRAYED) ? COLOR_GRAYTEXT
+                                    : selected                 ? COLOR_HIGHLIGHTTEXT
+                                                               : COLOR_MENUTEXT));
+    HGDIOBJ font = SelectObject(d.hDC, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(d.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS);
+    SelectObject(d.hDC, font);
+}
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_MEASUREITEM:
+        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            m && m->CtlType == ODT_MENU && m->itemData) {
+            MeasureRecord(window, *m);
+            return TRUE;
+        }
+        break;
+    case WM_DRAWITEM:
+        if (auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            d && d->CtlType == ODT_MENU && d->itemData) {
+            DrawRecord(*d);
+            return TRUE;
+        }
+        break;
     case WM_SIZE:
         if (g_frame.window)
             LayOutFrame();
@@ -81,8 +166,9 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         ShowWindow(window, SW_HIDE); // the host program ends the run, not the user
         return 0;
     default:
-        return DefFrameProcW(window, g_frame.client, message, wParam, lParam);
+        break;
     }
+    return DefFrameProcW(window, g_frame.client, message, wParam, lParam);
 }
 
 Frame& TheFrame() {
@@ -247,6 +333,37 @@ HWND ViewWindow(std::uint64_t handle) {
     if (window)
         windows[handle] = window;
     return window;
+}
+
+void ShowDocumentMenus(const std::vector<HMENU>& menus) {
+    Frame& f = TheFrame();
+    if (!f.window)
+        return;
+    DropDocumentBar();
+    if (!menus.empty()) {
+        g_documentBar = CreateMenu();
+        for (HMENU menu : menus) {
+            if (!menu || !IsMenu(menu))
+                continue;
+            // A bar lends its pop-ups under their captions; a lone pop-up is lent whole.
+            const int count = GetMenuItemCount(menu);
+            bool bar = count > 0;
+            for (int i = 0; i < count && bar; ++i)
+                bar = GetSubMenu(menu, i) != nullptr;
+            if (!bar) {
+                AppendMenuW(g_documentBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"&Menu");
+                continue;
+            }
+            for (int i = 0; i < count; ++i) {
+                wchar_t caption[256] = {};
+                GetMenuStringW(menu, static_cast<UINT>(i), caption, 256, MF_BYPOSITION);
+                AppendMenuW(g_documentBar, MF_POPUP,
+                            reinterpret_cast<UINT_PTR>(GetSubMenu(menu, i)), caption);
+            }
+        }
+    }
+    SetMenu(f.window, g_documentBar);
+    DrawMenuBar(f.window);
 }
 
 void MakeActiveDocument(HWND window) {

@@ -246,6 +246,7 @@ void KeepMenu(const std::u16string& menuId, HMENU menu) {
 }
 
 void FreeKeptMenus() {
+    ShowDocumentMenus({}); // the frame's bar lends pop-ups of these menus
     for (HMENU menu : KeptMenus())
         DestroyMenuAndRecords(menu);
     KeptMenus().clear();

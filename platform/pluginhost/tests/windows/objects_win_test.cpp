@@ -458,9 +458,20 @@ public:
     STDMETHODIMP GetCaption(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetDescription(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetHelpTopic(LONG*) override { return E_NOTIMPL; }
+    // A bar with one pop-up holding an owner-drawn item and its record.
     STDMETHODIMP RegisterMenus(IUnknown* menus) override {
         calls.push_back(menus ? "RegisterMenus" : "RegisterMenus without a service");
-        return S_OK;
+        Ptr<IKFPMenuRegistration> reg;
+        if (!menus ||
+            FAILED(menus->QueryInterface(IID_IKFPMenuRegistration, reinterpret_cast<void**>(&reg))))
+            return E_FAIL;
+        HMENU bar = CreateMenu();
+        HMENU popup = CreatePopupMenu();
+        AddRecordItem(popup, 2601, L"Chec&k Model...", true);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"&Model");
+        const GUID id = {
+            0x4d7e0003, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
+        return reg->RegisterMenu(nullptr, bar, id, 0);
     }
     STDMETHODIMP RegisterToolbars(IUnknown*) override {
         calls.push_back("RegisterToolbars");
@@ -637,9 +648,30 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     const std::vector<std::string> activated = {"RegisterMenus", "RegisterToolbars",
                                                 "RefreshCommands \"\""};
     EXPECT_EQ(editor->calls, activated);
-
+    // Its menus are the frame's menu bar; an owner-drawn item is measured from its record.
     Ptr<IKFPViewService> views;
     ASSERT_TRUE(Service(SID_View, IID_IKFPViewService, views));
+    IUnknown* unknown = nullptr;
+    Ptr<IOleWindow> main;
+    ASSERT_EQ(views->GetMainWindowObject(&unknown), S_OK);
+    ASSERT_TRUE(As(unknown, IID_IOleWindow, main));
+    HWND frame = nullptr;
+    ASSERT_EQ(main->GetWindow(&frame), S_OK);
+    HMENU bar = GetMenu(frame);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    wchar_t caption[32] = {};
+    GetMenuStringW(bar, 0, caption, 32, MF_BYPOSITION);
+    EXPECT_STREQ(caption, L"&Model");
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_DATA | MIIM_ID;
+    ASSERT_TRUE(GetMenuItemInfoW(GetSubMenu(bar, 0), 0, TRUE, &item));
+    MEASUREITEMSTRUCT measure{ODT_MENU, 0, item.wID, 0, 0, item.dwItemData};
+    EXPECT_EQ(SendMessageW(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)), TRUE);
+    EXPECT_GT(measure.itemWidth, 24u);
+    EXPECT_GE(measure.itemHeight, 16u);
+
     editor->calls.clear();
     const std::wstring location = L"kfp://?action=open&path=" + document + L"&entry=S, D&dispatch=";
     EXPECT_EQ(views->OpenLocation(Bstr(location + number + L"1")), S_OK); // never handed out
@@ -681,6 +713,7 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     EXPECT_EQ(views->NotifyFileClosed(Bstr(document)), S_OK);
     EXPECT_EQ(editor->calls.back(), "Close");
     EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(GetMenu(frame), nullptr); // no editor, no menu bar
     EXPECT_EQ(views->FindViewWindow(Bstr(document), Bstr(L"S, D"), &window), S_FALSE);
     EXPECT_TRUE(Recorded("host: CanOpen Test.Editor"));
     EXPECT_TRUE(Recorded("host: OpenLocation: "));
