@@ -141,7 +141,8 @@ public:
     }
 
     // IKFPViewInit: the control by class id, site first, InitNew, in place in the pane.
-    STDMETHODIMP InitializeView(IUnknown* site, IUnknown*, BSTR controlClsid, LONG) override {
+    STDMETHODIMP InitializeView(IUnknown* site, IUnknown* document, BSTR controlClsid,
+                                LONG) override {
         if (control_)
             return E_UNEXPECTED;
         CLSID clsid{};
@@ -150,6 +151,11 @@ public:
         if (site) {
             site->AddRef();
             hostSite_ = site;
+        }
+        // An editor's control asks its site for the document it shows (to save it).
+        if (document) {
+            document->AddRef();
+            document_ = document;
         }
         pane_ = g_nextPane;
         if (!pane_) {
@@ -267,6 +273,8 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
+        if (service == IID_IKFPDocument)
+            return document_ ? document_->QueryInterface(iid, out) : E_NOINTERFACE;
         if (service == SID_StatusBar) {
             auto* bar = new StatusBarObject();
             HRESULT hr = bar->QueryInterface(iid, out);
@@ -356,6 +364,10 @@ private:
             hostSite_->Release();
             hostSite_ = nullptr;
         }
+        if (document_) {
+            document_->Release();
+            document_ = nullptr;
+        }
         if (ownPane_ && pane_)
             DestroyWindow(pane_);
         pane_ = nullptr;
@@ -365,6 +377,7 @@ private:
     IOleObject* control_ = nullptr;
     IKFPView* view_ = nullptr;
     IUnknown* hostSite_ = nullptr;
+    IUnknown* document_ = nullptr;
     HWND pane_ = nullptr;
     bool ownPane_ = false;
 };
