@@ -122,6 +122,7 @@ struct DiagramWindows {
     std::string name; // "Diagram(ClassDiagram_1)" for the journal
     UINT currentTool = 2700;
     HWND diagram = nullptr;
+    bool timerNoted = false;
 };
 
 // A class of the kind where the mouse was let go, in the diagram's package, with its symbol.
@@ -140,6 +141,8 @@ void MakeClass(DiagramWindows& w, const std::u16string& kind) {
                                   .AsObject();
         Put(cls, u"Stereotype", Value(kind));
         Call(ObjectRef(w.node), u"AttachObject", {Value(cls)});
+        // The diagram drawn in is the active one, its new symbol the last.
+        w.tool->SetActiveDiagram(w.node);
         Note(*w.tool, w.name + " made a class of kind " + Narrow(kind));
     } catch (const std::exception& e) {
         Note(*w.tool, w.name + " no class made: " + e.what());
@@ -192,8 +195,11 @@ LRESULT CALLBACK DiagramProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         SetTimer(window, kIdleTimer, 500, nullptr);
         return 0;
     case WM_TIMER:
-        if (w)
+        // Once: a client that lets the timer run would fill the journal otherwise.
+        if (w && !w->timerNoted) {
+            w->timerNoted = true;
             Note(*w->tool, w->name + " timer " + std::to_string(wParam));
+        }
         return 0;
     case WM_PAINT:
         if (w) {

@@ -118,6 +118,11 @@ void HostServices::NotifyFileClosed(std::u16string_view file) {
             CloseEditor(i);
 }
 
+void HostServices::CloseEditors() {
+    while (!editors_.empty())
+        CloseEditor(editors_.size() - 1);
+}
+
 bool HostServices::OpenDocument(std::u16string_view file) {
     transcript_.Add("host", "OpenDocument " + QuoteText(file));
     if (!EditorFor(file))

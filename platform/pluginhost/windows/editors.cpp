@@ -322,9 +322,8 @@ EditorFrame& Editors() {
 }
 
 void CloseEditors() {
-    while (!Services().Editors().empty())
-        Services().NotifyFileClosed(std::u16string(Services().Editors().back().file));
-    Frame().CloseAll();
+    Services().CloseEditors();
+    Frame().CloseAll(); // any the services no longer knew of
 }
 
 void* EditorControl(const std::u16string& file, REFIID iid) {

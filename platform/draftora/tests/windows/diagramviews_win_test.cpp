@@ -140,6 +140,7 @@ TEST(DiagramViews, TheShellCallbackGetsAViewWithWindowsFoundByItsNumber) {
 
     // The application kind tool made current through the frame: a class of that kind where
     // the mouse is let go, with its symbol; the arrow tool makes none.
+    Call(Get(model, u"DefaultDiagram").AsObject(), u"OpenView"); // another diagram active
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     SendMessageW(frame, WM_COMMAND, 31002, 0);
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
@@ -148,6 +149,7 @@ TEST(DiagramViews, TheShellCallbackGetsAViewWithWindowsFoundByItsNumber) {
     EXPECT_EQ(Get(Call(classes, u"Item", {0}).AsObject(), u"Stereotype").AsString(),
               u"application");
     EXPECT_EQ(Get(Get(diagram, u"Symbols").AsObject(), u"Count").AsInt(), 1);
+    EXPECT_EQ(Get(app, u"ActiveDiagram").AsObject(), diagram);
 
     // Closed with its model, the view is found no more.
     const ObjectRef documents =

@@ -133,6 +133,8 @@ public:
     // and its default diagram opened through the tool's automation, so that the tool's
     // request to show the diagram comes back to this editor. False when no editor opens it.
     bool OpenDocument(std::u16string_view file);
+    // Closes every editor, as the IDE closes its documents before it stops its plug-ins.
+    void CloseEditors();
 
     // View service.
     // Whether the main window object is there (false: the fixture says it is not).
