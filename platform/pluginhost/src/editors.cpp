@@ -57,6 +57,15 @@ const HostServices::Editor* HostServices::FindEditor(std::u16string_view file) c
 }
 
 HostServices::Editor* HostServices::EditorFor(std::u16string_view file) {
+    // A view the tool asks to show while an editor closes (its model's last calls), or once
+    // the IDE closed its documents to stop its plug-ins, opens nothing: a new editor would be
+    // made inside the close, or for a plug-in that is stopping.
+    if (closing_ > 0 || documentsClosed_) {
+        transcript_.Add("host",
+                        "OpenEditor " + QuoteText(file) + " -> none (" +
+                            (closing_ > 0 ? "an editor is closing" : "the IDE is stopping") + ")");
+        return nullptr;
+    }
     for (auto& e : editors_)
         if (FoldCase(e.file) == FoldCase(file)) {
             transcript_.Add("host", "OpenEditor " + QuoteText(file) + " -> found");
@@ -80,8 +89,10 @@ void HostServices::CloseEditor(std::size_t index) {
     const Editor e = editors_[index];
     editors_.erase(editors_.begin() + static_cast<std::ptrdiff_t>(index));
     transcript_.Add("host", "CloseEditor " + QuoteText(e.file) + " " + QuoteText(e.entry));
+    ++closing_;
     if (editorFrame)
         editorFrame->Close(e.id);
+    --closing_;
 }
 
 void HostServices::OpenLocation(std::u16string_view location) {
@@ -121,6 +132,7 @@ void HostServices::NotifyFileClosed(std::u16string_view file) {
 void HostServices::CloseEditors() {
     while (!editors_.empty())
         CloseEditor(editors_.size() - 1);
+    documentsClosed_ = true;
 }
 
 bool HostServices::OpenDocument(std::u16string_view file) {

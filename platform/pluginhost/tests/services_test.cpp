@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -168,6 +169,7 @@ TEST(ViewOpenLocation, ItsPartsOrNothing) {
 // The frame of an IDE whose factories open .oom files only.
 class FakeFrame final : public EditorFrame {
 public:
+    std::function<void()> whileClosing; // what the closing control does meanwhile
     bool Open(std::int32_t id, const std::u16string& file) override {
         calls.push_back("open " + std::to_string(id));
         return file.ends_with(u".oom");
@@ -177,7 +179,11 @@ public:
         return 0;
     }
     void Activate(std::int32_t id) override { calls.push_back("activate " + std::to_string(id)); }
-    void Close(std::int32_t id) override { calls.push_back("close " + std::to_string(id)); }
+    void Close(std::int32_t id) override {
+        calls.push_back("close " + std::to_string(id));
+        if (whileClosing)
+            whileClosing();
+    }
     std::vector<std::string> calls;
 };
 
@@ -224,6 +230,21 @@ TEST(HostServices, ViewLocationsOpenOrFindTheFilesEditor) {
         "host: NotifyFileClosed \"c:\\\\m\\\\a.OOM\"",
         "host: CloseEditor \"C:\\\\m\\\\a.oom\" \"A::P, D2\""};
     EXPECT_EQ(t.Lines(), lines);
+
+    // A view the tool asks to show while an editor closes opens no editor inside the close.
+    host.OpenLocation(u"kfp://?action=open&path=C:\\m\\a.oom&entry=A, D1&dispatch=1234");
+    frame.whileClosing = [&] {
+        host.OpenLocation(u"kfp://?action=open&path=C:\\m\\a.oom&entry=A, R&dispatch=99");
+    };
+    host.CloseEditors();
+    EXPECT_TRUE(host.Editors().empty());
+    EXPECT_EQ(t.Lines().back(),
+              "host: OpenEditor \"C:\\\\m\\\\a.oom\" -> none (an editor is closing)");
+    // Nor once the IDE closed its documents to stop its plug-ins.
+    host.OpenLocation(u"kfp://?action=open&path=C:\\m\\a.oom&entry=A, D1&dispatch=1234");
+    EXPECT_TRUE(host.Editors().empty());
+    EXPECT_EQ(t.Lines().back(),
+              "host: OpenEditor \"C:\\\\m\\\\a.oom\" -> none (the IDE is stopping)");
 }
 
 // Diagram windows: found by model file (ignoring case) and exact description; activation and

@@ -152,7 +152,7 @@ public:
             site->AddRef();
             hostSite_ = site;
         }
-        // An editor's control asks its site for the document it shows (to save it).
+        // An editor's document, which its control asks its site for.
         if (document) {
             document->AddRef();
             document_ = document;
@@ -268,7 +268,8 @@ public:
     STDMETHODIMP OnFocus(BOOL) override { return S_OK; }
     STDMETHODIMP ShowPropertyFrame() override { return E_NOTIMPL; }
 
-    // IServiceProvider: the status bar object here, the host's services otherwise.
+    // IServiceProvider: the status bar object and the editor's document here, the host's
+    // services otherwise.
     STDMETHODIMP QueryService(REFGUID service, REFIID iid, void** out) override {
         if (!out)
             return E_POINTER;
@@ -377,7 +378,7 @@ private:
     IOleObject* control_ = nullptr;
     IKFPView* view_ = nullptr;
     IUnknown* hostSite_ = nullptr;
-    IUnknown* document_ = nullptr;
+    IUnknown* document_ = nullptr; // an editor's host document
     HWND pane_ = nullptr;
     bool ownPane_ = false;
 };

@@ -133,7 +133,8 @@ public:
     // and its default diagram opened through the tool's automation, so that the tool's
     // request to show the diagram comes back to this editor. False when no editor opens it.
     bool OpenDocument(std::u16string_view file);
-    // Closes every editor, as the IDE closes its documents before it stops its plug-ins.
+    // Closes every editor, as the IDE closes its documents before it stops its plug-ins; no
+    // editor opens afterwards.
     void CloseEditors();
 
     // View service.
@@ -279,6 +280,8 @@ private:
     std::map<std::u16string, OpenedTarget> targets_;
     std::vector<Editor> editors_;
     std::int32_t lastEditorId_ = 0;
+    int closing_ = 0;              // editors being closed
+    bool documentsClosed_ = false; // for good, before the plug-ins stop
     std::map<std::u16string, std::vector<MenuItem>> menus_;
     std::u16string resultList_;
 };
