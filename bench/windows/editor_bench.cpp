@@ -39,7 +39,6 @@ constexpr int kMemoryCycles = 50;
 using OpenDocumentFn = HRESULT(__stdcall*)(const wchar_t*);
 using QueryStatusFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, LONG, const LONG*, LONG*,
                                           HRESULT*);
-using CloseViewsFn = HRESULT(__stdcall*)();
 
 // Runs the thread's messages until none waits: the editor laid out and painted.
 void Settle() {
@@ -121,9 +120,7 @@ int main() {
         reinterpret_cast<void*>(GetProcAddress(pluginHost, "KFHostOpenDocument")));
     auto query = reinterpret_cast<QueryStatusFn>(
         reinterpret_cast<void*>(GetProcAddress(pluginHost, "KFHostEditorQueryStatus")));
-    auto closeViews = reinterpret_cast<CloseViewsFn>(
-        reinterpret_cast<void*>(GetProcAddress(pluginHost, "KFHostCloseViews")));
-    if (!open || !query || !closeViews) {
+    if (!open || !query) {
         std::fprintf(stderr, "editor_bench: pluginhost.dll lacks the editor exports\n");
         return 2;
     }
@@ -131,9 +128,9 @@ int main() {
         kf::automation::Get(host.Platform().ToolPlugout(), u"Application").AsObject();
     const auto workspace = kf::automation::Get(application, u"ActiveWorkspace").AsObject();
     const std::wstring file = model.wstring();
-    // The editor closed and the model closed in the tool, so that the next opening reads it.
+    // The model closed in the tool, as the user closes it: the plug-in tells the IDE, which
+    // closes its editor; the next opening reads the file again.
     auto close = [&] {
-        closeViews();
         kf::automation::Call(workspace, u"Close");
         Settle();
     };
