@@ -294,6 +294,9 @@ void Runner::Do(const Step& s, const std::string& file) {
         if (name == u"main") {
             DumpMenus(MenuId(u"main"), records);
             DumpMenus(MenuId(u"repository"), records);
+        } else if (IsMenuGroup(name)) {
+            // An editor's menus and toolbars, handed over at its activation.
+            DumpMenus(GroupMenuId(name), records);
         } else {
             auto hr = Guarded([&] { return plugin_.GetContextMenu(name); });
             transcript_.Add("host", "GetContextMenu " + QuoteText(name) + " -> " + Hr(hr));

@@ -24,7 +24,7 @@ const std::map<std::string, Form>& Forms() {
     static const std::map<std::string, Form> forms = {
         {"command", {1, 2, "command <number> [<location>]"}},
         {"state", {2, 2, "state <menu> <number>"}},
-        {"menu", {1, 2, "menu [records] main|<context menu name>"}},
+        {"menu", {1, 2, "menu [records] main|<context menu name>|<group>"}},
         {"notify", {2, 2, "notify <kind> <location>"}},
         {"call", {1, 4, "call <method> [<argument>...]"}},
         {"fixture", {1, 1, "fixture <line of the tool's fixture>"}},
@@ -91,14 +91,6 @@ bool WaitSeconds(const std::u16string& w) {
     return w.find_first_not_of(u'0') != std::u16string::npos;
 }
 
-// A command group: the last four hex digits of its menu id ("000D").
-bool IsGroup(const std::u16string& w) {
-    return w.size() == 4 && std::all_of(w.begin(), w.end(), [](char16_t c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') ||
-                      (c >= u'a' && c <= u'f');
-           });
-}
-
 // "Root/Child/Leaf": no empty text.
 bool ValidPath(const std::u16string& path) {
     if (path.empty() || path.front() == u'/' || path.back() == u'/')
@@ -107,6 +99,13 @@ bool ValidPath(const std::u16string& path) {
 }
 
 } // namespace
+
+bool IsMenuGroup(std::u16string_view w) {
+    return w.size() == 4 && std::all_of(w.begin(), w.end(), [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') ||
+                      (c >= u'a' && c <= u'f');
+           });
+}
 
 std::vector<Step> ParseScenario(std::string_view text, const std::string& file) {
     std::vector<Step> steps;
@@ -162,7 +161,7 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
             (!IsNumber(s.args[0]) || s.args[0][0] == u'-'))
             throw ScenarioError(file, number, "expected a number");
         if (s.verb == "query-status" || s.verb == "exec") {
-            if (!IsGroup(s.args[1]))
+            if (!IsMenuGroup(s.args[1]))
                 throw ScenarioError(file, number,
                                     "a group is the last four hex digits of its menu id");
             for (std::size_t i = 2; i < s.args.size(); ++i)

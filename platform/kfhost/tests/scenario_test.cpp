@@ -412,6 +412,7 @@ TEST(Runner, HostLinesMenusAndFreeingGoToTheHostSideAndExpectReadsTheGivenLines)
                                "setting string Model0 \"a b\"\n"
                                "menu Library\n"
                                "menu main\n"
+                               "menu records 000a\n"
                                "expect \"menu: popup \\\"Draftora\\\"\"\n",
                                "s");
     EXPECT_EQ(runner.Run(steps, "s"), 0);
@@ -419,12 +420,16 @@ TEST(Runner, HostLinesMenusAndFreeingGoToTheHostSideAndExpectReadsTheGivenLines)
               (std::vector<std::string>{"fixture painters", "setting string Model0 a b",
                                         "dump {4D7E0104-AE48-48AC-AEDF-B84887CE5CE8}",
                                         "dump {4D7E0101-AE48-48AC-AEDF-B84887CE5CE8}",
-                                        "dump {4D7E0102-AE48-48AC-AEDF-B84887CE5CE8}", "free"}));
+                                        "dump {4D7E0102-AE48-48AC-AEDF-B84887CE5CE8}",
+                                        "records {4D7E000A-AE48-48AC-AEDF-B84887CE5CE8}", "free"}));
     // The runner's own services were left alone.
     EXPECT_EQ(host.fixture.openPainters, 0);
     EXPECT_EQ(host.settings->ReadString(u"Model0"), std::nullopt);
-    for (const auto& l : t.Lines())
+    // A group names an editor's menus: no context menu is asked for.
+    for (const auto& l : t.Lines()) {
         EXPECT_EQ(l.rfind("menu:", 0), std::string::npos) << l;
+        EXPECT_EQ(l.find("000a"), std::string::npos) << l;
+    }
 
     // A line the host side refuses names the scenario's file and line.
     try {

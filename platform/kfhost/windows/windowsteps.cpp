@@ -111,6 +111,24 @@ void Tree(HWND window, const std::wstring& path, Lines& lines) {
         Tree(child, path + L"/" + Segment(window, child), lines);
 }
 
+// Every window of this thread and below it carrying PROP_KFPWND, wherever it lies: a tool
+// window an editor let go of may have left the frame.
+BOOL CALLBACK CountMarked(HWND window, LPARAM count) {
+    if (GetPropW(window, L"PROP_KFPWND"))
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+BOOL CALLBACK CountMarkedBelow(HWND window, LPARAM count) {
+    CountMarked(window, count);
+    EnumChildWindows(window, CountMarked, count);
+    return TRUE;
+}
+int MarkedWindows() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountMarkedBelow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 // Messages the scenarios name.
 bool MessageNumber(const std::u16string& name, UINT& number) {
     static const std::map<std::u16string, UINT> names = {{u"WM_COMMAND", WM_COMMAND},
@@ -195,6 +213,10 @@ bool PlayWindowStep(const Step& s, HostSide::WindowResult& result) {
     }
     if (s.verb == "windows") {
         Tree(window, Wide(path), result.lines);
+        if (a.empty())
+            result.lines.emplace_back("window", "PROP_KFPWND on " +
+                                                    std::to_string(MarkedWindows()) +
+                                                    " windows of the thread");
     } else if (s.verb == "send" || s.verb == "post") {
         UINT message = 0;
         if (!MessageNumber(a[1], message)) {

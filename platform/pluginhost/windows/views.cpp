@@ -25,15 +25,24 @@ const GUID SID_StatusBar = IID_IKFPStatusBar;
 // the view makes a pane window of its own.
 HWND g_nextPane = nullptr;
 
+// A document's status bar panes; recorded, since what the frame draws is not in a window's
+// text.
 class StatusBarObject final : public ComObject<IKFPStatusBar> {
 public:
     STDMETHODIMP SetPanes(LONG count, const LONG* widths) override {
         if (count < 0 || (count > 0 && !widths))
             return E_INVALIDARG;
+        std::string line = "StatusBar.SetPanes " + std::to_string(count);
+        for (LONG i = 0; i < count; ++i)
+            line += (i ? "," : " ") + std::to_string(widths[i]);
+        HostTranscript().Add("host", line);
         return SetStatusPanes(count, widths) ? S_OK : E_FAIL;
     }
     STDMETHODIMP SetPaneText(LONG pane, BSTR text) override {
-        return SetStatusPaneText(pane, text ? text : L"") ? S_OK : E_INVALIDARG;
+        const std::wstring w = text ? text : L"";
+        HostTranscript().Add("host", "StatusBar.SetPaneText " + std::to_string(pane) + " " +
+                                         QuoteText(std::u16string(w.begin(), w.end())));
+        return SetStatusPaneText(pane, w.c_str()) ? S_OK : E_INVALIDARG;
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kf::kfhost {
@@ -20,5 +21,8 @@ struct Step {
 
 // Throws ScenarioError naming the file and the line.
 std::vector<Step> ParseScenario(std::string_view text, const std::string& file);
+
+// A command group: the last four hex digits of a menu id ("000D").
+bool IsMenuGroup(std::u16string_view word);
 
 } // namespace kf::kfhost

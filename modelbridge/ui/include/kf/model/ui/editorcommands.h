@@ -46,9 +46,8 @@ public:
     virtual Status InvokeCommand(std::int32_t command) = 0;
 };
 
-// Runs what a command that reached an editor's window stands for (EditorCommandAction).
-// The model-editing entry points (open painter, find in workspace, rename) are not wired to
-// an operation yet and answer kNotImpl; a command that is not the editor's kFalse.
+// Runs what a command that reached an editor's window stands for (EditorCommandAction); a
+// command that is not the editor's answers kFalse.
 Status RunEditorAction(Service& service, EditorAction action);
 
 class EditorCommandTarget {
