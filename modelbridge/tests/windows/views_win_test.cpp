@@ -338,6 +338,20 @@ protected:
     void TearDown() override { OleUninitialize(); }
 };
 
+// The editor factories' CanOpen reads the file types registration wrote; other tests of the
+// prefix unregister the plug-in, so it is registered here once (and left so, as the set-up
+// test leaves it).
+class Registered : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_EQ(
+            kf::wintest::RunProcess(L"regsvr32.exe /s \"" + WinePath(KF_MODELBRIDGE_DLL) + L"\""),
+            0);
+    }
+};
+[[maybe_unused]] const auto* const g_registered =
+    ::testing::AddGlobalTestEnvironment(new Registered);
+
 TEST_F(ViewsTest, DockableFactoriesNeedNoDocumentAndOpenNoFile) {
     for (const CLSID* clsid :
          {&CLSID_KFPModelFactory, &CLSID_KFPResultListFactory, &CLSID_KFPOutputFactory}) {

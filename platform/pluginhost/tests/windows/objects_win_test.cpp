@@ -286,7 +286,8 @@ TEST_F(HostObjects, CommandsWorkspaceResultListAndMainWindow) {
         << all;
 
     // What an editor factory's CanOpen asks: file types of its view, then their extensions,
-    // as registration wrote them.
+    // as registration wrote them (other tests of the prefix unregister the plug-in).
+    ASSERT_EQ(RunProcess(L"regsvr32.exe /s \"" + WinePath(KF_MODELBRIDGE_DLL) + L"\""), 0);
     const GUID SID_FileTypes = {
         0xf2ea725e, 0x5d77, 0x4b9e, {0xbc, 0x43, 0xef, 0x91, 0x5b, 0xb9, 0xf9, 0xc3}};
     const GUID SID_Extensions = {
