@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"KFHostFrame";
