@@ -1,6 +1,14 @@
 #include "dialogtimer.h"
 
 namespace kf::bench {
+
+void Settle() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
 namespace {
 
 DialogTimer* active = nullptr;

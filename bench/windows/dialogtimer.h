@@ -12,6 +12,9 @@
 
 namespace kf::bench {
 
+// Runs the calling thread's messages until none waits: its windows laid out and painted.
+void Settle();
+
 class DialogTimer {
 public:
     using Clock = std::chrono::steady_clock;

@@ -3,13 +3,11 @@
 // with pluginhost.dll's frame and draftora.dll's diagram views. Times the IDE's opening of a
 // 200-class model to its diagram hosted and painted (the tool's model closed again between
 // runs), QueryStatus of the "Standard" toolbar's group (14 commands) per call, and the diagram
-// window's "&Edit" pop-up edited by the editor; then the private bytes 50 open-and-close cycles
+// window's "&Edit" pop-up edited by the editor; then the memory 50 open-and-close cycles
 // add. Median of 20 after one warm-up; prints each figure with its target; exit code 1 when
 // one is missed, 2 when the plug-in cannot be hosted. Run by scripts/bench with a display and
 // its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
-
-#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,14 +17,17 @@
 
 #include "benchhost.h"
 #include "benchmodel.h"
+#include "dialogtimer.h"
 #include "figures.h"
 #include "kf/automation/automation.h"
+#include "processmemory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using kf::bench::Milliseconds;
+using kf::bench::Settle;
 
 constexpr int kRuns = 20;
 constexpr double kOpenTargetMs = 300;
@@ -39,23 +40,6 @@ constexpr int kMemoryCycles = 50;
 using OpenDocumentFn = HRESULT(__stdcall*)(const wchar_t*);
 using QueryStatusFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, LONG, const LONG*, LONG*,
                                           HRESULT*);
-
-// Runs the thread's messages until none waits: the editor laid out and painted.
-void Settle() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                         sizeof memory);
-    return memory.PrivateUsage;
-}
 
 // A window of this thread of the class that an editor hosts (it carries the plug-in's
 // property), at any depth; null when there is none.
@@ -196,16 +180,15 @@ int main() {
         Settle();
         close();
     }
-    const SIZE_T before = PrivateBytes();
+    const double before = kf::bench::ProcessMemoryMb();
     for (int i = 0; i < kMemoryCycles; ++i) {
         open(file.c_str());
         Settle();
         close();
     }
-    const SIZE_T after = PrivateBytes();
-    const double added = after > before ? double(after - before) / (1024.0 * 1024.0) : 0.0;
-    targets.ReportValue("private bytes 50 open-and-close cycles of the editor add", added,
-                        kMemoryTargetMb, "MB");
+    const double added = kf::bench::ProcessMemoryMb() - before;
+    targets.ReportValue("memory 50 open-and-close cycles of the editor add", added, kMemoryTargetMb,
+                        "MB");
     host.Plugin().Terminate();
     return targets.Misses() ? 1 : 0;
 }

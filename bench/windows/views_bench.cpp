@@ -2,13 +2,11 @@
 // registered plug-in through COM as kfhost does, with pluginhost.dll's frame and the tool's
 // views. Times InvokeCommand 30008 to the browser shown and painted (the view made anew each
 // time), hiding and showing an existing browser, and reopening ten remembered models against
-// the tool's own OpenModel of the same files; then the private bytes that 100 show-and-close
+// the tool's own OpenModel of the same files; then the memory that 100 show-and-close
 // cycles of the three panes add. Median of 20 after one warm-up; prints each figure with its
 // target; exit code 1 when one is missed, 2 when the plug-in cannot be hosted. Run by
 // scripts/bench with a display and its windows unmanaged (see cmake/wine-run).
 #include <windows.h>
-
-#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,14 +16,17 @@
 
 #include "benchhost.h"
 #include "benchmodel.h"
+#include "dialogtimer.h"
 #include "figures.h"
 #include "kf/automation/automation.h"
+#include "processmemory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using kf::bench::Milliseconds;
+using kf::bench::Settle;
 
 constexpr int kRuns = 20;
 constexpr int kModels = 10;
@@ -36,23 +37,6 @@ constexpr double kMemoryTargetMb = 1;
 
 using CloseViewFn = HRESULT(__stdcall*)(LONG);
 using SettingFn = HRESULT(__stdcall*)(const wchar_t*, const wchar_t*, const wchar_t*);
-
-// Runs the thread's messages until none waits: the panes laid out and painted.
-void Settle() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                         sizeof memory);
-    return memory.PrivateUsage;
-}
 
 // Ten models of 500 classes each, in the tool's format.
 std::vector<fs::path> Models(const fs::path& folder) {
@@ -178,12 +162,11 @@ int main() {
     };
     for (int i = 0; i < 5; ++i)
         cycle();
-    const SIZE_T before = PrivateBytes();
+    const double before = kf::bench::ProcessMemoryMb();
     for (int i = 0; i < 100; ++i)
         cycle();
-    const SIZE_T after = PrivateBytes();
-    const double added = after > before ? double(after - before) / (1024.0 * 1024.0) : 0.0;
-    targets.ReportValue("private bytes 100 show-and-close cycles of the three panes add", added,
+    const double added = kf::bench::ProcessMemoryMb() - before;
+    targets.ReportValue("memory 100 show-and-close cycles of the three panes add", added,
                         kMemoryTargetMb, "MB");
     plugin.Terminate();
     return targets.Misses() ? 1 : 0;
