@@ -6,13 +6,7 @@
 
 namespace kf::model::ui {
 
-using selection::SelectionTree;
-
 namespace {
-
-// The model's checks reach the tree again once the tree control has finished with the
-// click or key that changed them.
-constexpr UINT kShowChecks = WM_APP + 1;
 
 // The smallest size the user may drag the dialog to, in pixels.
 constexpr int kMinimumWidth = 394;
@@ -50,7 +44,7 @@ void GenerationDialogWindow::OnInit() {
     for (const std::int32_t hidden : model_.HiddenControls())
         ShowWindow(Control(hidden), SW_HIDE);
 
-    tree_.Fill(Control(kSelectionTree), instance_, model_.Tree());
+    FillTree();
 
     AnchorControl(kTargetLabel, kLeft | kTop | kRight);
     AnchorControl(kTargetPathEdit, kLeft | kTop | kRight);
@@ -62,13 +56,6 @@ void GenerationDialogWindow::OnInit() {
     AnchorControl(kCancelButton, kRight | kBottom);
     AnchorControl(kHelpButton, kRight | kBottom);
     SetMinimumTrackingSize(kMinimumWidth, kMinimumHeight);
-}
-
-bool GenerationDialogWindow::OnMessage(UINT message, WPARAM, LPARAM) {
-    if (message != kShowChecks)
-        return false;
-    tree_.ShowChecks(Control(kSelectionTree), model_.Tree());
-    return true;
 }
 
 void GenerationDialogWindow::TakeChoices() {
@@ -106,17 +93,6 @@ void GenerationDialogWindow::OnCommand(int control, int code) {
     default:
         break;
     }
-}
-
-void GenerationDialogWindow::OnNotify(const NMHDR& header) {
-    if (header.idFrom != static_cast<UINT_PTR>(kSelectionTree))
-        return;
-    // The model's rules, then the tree shows them (after the tree control's own toggle, which
-    // follows the notification).
-    tree_.OnNotify(header, model_.Tree(), [this](SelectionTree::ItemId id, bool checked) {
-        model_.UserSetChecked(id, checked);
-        PostMessageW(Window(), kShowChecks, 0, 0);
-    });
 }
 
 } // namespace kf::model::ui

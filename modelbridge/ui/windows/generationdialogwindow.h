@@ -6,29 +6,23 @@
 
 #include <windows.h>
 
-#include "dialogwindow.h"
+#include "kf/model/ui/controls.h"
 #include "kf/model/ui/generationdialog.h"
-#include "selectiontreecontrol.h"
+#include "selectiontreedialog.h"
 
 namespace kf::model::ui {
 
-class GenerationDialogWindow final : public DialogWindow {
+class GenerationDialogWindow final : public SelectionTreeDialog<GenerationDialog> {
 public:
     // `instance` holds the tree's image strip; the model outlives the window.
     GenerationDialogWindow(GenerationDialog& model, HINSTANCE instance)
-        : model_(model), instance_(instance) {}
+        : SelectionTreeDialog(model, instance, kSelectionTree) {}
 
 private:
     void OnInit() override;
     void OnCommand(int control, int code) override;
-    void OnNotify(const NMHDR& header) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void TakeChoices();
-
-    GenerationDialog& model_;
-    HINSTANCE instance_;
-    SelectionTreeControl tree_;
 };
 
 } // namespace kf::model::ui

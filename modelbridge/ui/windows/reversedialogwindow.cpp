@@ -6,13 +6,7 @@
 
 namespace kf::model::ui {
 
-using selection::SelectionTree;
-
 namespace {
-
-// The model's checks reach the tree again once the tree control has finished with the
-// click or key that changed them.
-constexpr UINT kShowChecks = WM_APP + 1;
 
 // The smallest size the user may drag the dialog to, in pixels.
 constexpr int kMinimumWidth = 394;
@@ -37,7 +31,7 @@ void ReverseDialogWindow::ShowModelFile() {
 
 void ReverseDialogWindow::OnInit() {
     ShowModelFile();
-    tree_.Fill(Control(kReverseTree), instance_, model_.Tree());
+    FillTree();
 
     AnchorControl(kModelFileEdit, kLeft | kTop | kRight);
     AnchorControl(kBrowseButton, kTop | kRight);
@@ -47,13 +41,6 @@ void ReverseDialogWindow::OnInit() {
     AnchorControl(kCancelButton, kRight | kBottom);
     AnchorControl(kHelpButton, kRight | kBottom);
     SetMinimumTrackingSize(kMinimumWidth, kMinimumHeight);
-}
-
-bool ReverseDialogWindow::OnMessage(UINT message, WPARAM, LPARAM) {
-    if (message != kShowChecks)
-        return false;
-    tree_.ShowChecks(Control(kReverseTree), model_.Tree());
-    return true;
 }
 
 void ReverseDialogWindow::OnCommand(int control, int code) {
@@ -83,15 +70,6 @@ void ReverseDialogWindow::OnCommand(int control, int code) {
     default:
         break;
     }
-}
-
-void ReverseDialogWindow::OnNotify(const NMHDR& header) {
-    if (header.idFrom != static_cast<UINT_PTR>(kReverseTree))
-        return;
-    tree_.OnNotify(header, model_.Tree(), [this](SelectionTree::ItemId id, bool checked) {
-        model_.UserSetChecked(id, checked);
-        PostMessageW(Window(), kShowChecks, 0, 0);
-    });
 }
 
 } // namespace kf::model::ui

@@ -5,29 +5,23 @@
 
 #include <windows.h>
 
-#include "dialogwindow.h"
+#include "kf/model/ui/controls.h"
 #include "kf/model/ui/reversedialog.h"
-#include "selectiontreecontrol.h"
+#include "selectiontreedialog.h"
 
 namespace kf::model::ui {
 
-class ReverseDialogWindow final : public DialogWindow {
+class ReverseDialogWindow final : public SelectionTreeDialog<ReverseDialog> {
 public:
     // `instance` holds the tree's image strip; the model outlives the window.
     ReverseDialogWindow(ReverseDialog& model, HINSTANCE instance)
-        : model_(model), instance_(instance) {}
+        : SelectionTreeDialog(model, instance, kReverseTree) {}
 
 private:
     void OnInit() override;
     void OnCommand(int control, int code) override;
-    void OnNotify(const NMHDR& header) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void ShowModelFile();
-
-    ReverseDialog& model_;
-    HINSTANCE instance_;
-    SelectionTreeControl tree_;
 };
 
 } // namespace kf::model::ui
