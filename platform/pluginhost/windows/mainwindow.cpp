@@ -143,6 +143,8 @@ void DrawRecord(const DRAWITEMSTRUCT& d) {
 }
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; ToolbarMessage(message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_MEASUREITEM:
         if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -281,13 +283,15 @@ void LayOutFrame() {
         GetWindowRect(f.status, &s);
         statusHeight = s.bottom - s.top;
     }
+    // The toolbar strip across the top, the panes and documents below it.
+    const int top = PlaceToolbars(r.right);
     const int height = r.bottom - statusHeight;
     const int left = AnyShown(f.left) ? kLeftWidth : 0;
     const int bottom = AnyShown(f.bottom) ? kBottomHeight : 0;
-    Place(f.left, 0, 0, left, height, false);
+    Place(f.left, 0, top, left, height - top, false);
     Place(f.bottom, left, height - bottom, r.right - left, bottom, true);
     if (f.client)
-        MoveWindow(f.client, left, 0, r.right - left, height - bottom, TRUE);
+        MoveWindow(f.client, left, top, r.right - left, height - bottom - top, TRUE);
     ResizeDockableViews();
 }
 
