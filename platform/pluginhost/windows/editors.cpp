@@ -181,10 +181,7 @@ public:
         SysFreeString(all);
         // The menus and toolbars it registered are the frame's from now on: its menu bar and
         // its toolbar strip.
-        std::vector<HMENU> bar;
-        for (const HandedMenu& menu : HandOverMenus(menus))
-            bar.push_back(menu.menu);
-        ShowDocumentMenus(bar);
+        ShowDocumentMenus(HandOverMenus(menus));
         ShowDocumentToolbars(id, HandOverMenus(toolbars));
         shown_ = id;
         HostTranscript().Add("host", "EditorActivated " + QuoteText(it->second.file) +

@@ -48,8 +48,9 @@ std::vector<HandedMenu> HandOverMenus(IUnknown* service);
 // destroys one.
 void MakeActiveDocument(HWND window);
 // The active editor's registered menus in the frame's menu bar, their owner-drawn items drawn
-// from their records (empty: the frame has no menu bar); the menus stay the host's.
-void ShowDocumentMenus(const std::vector<HMENU>& menus);
+// from their records, a group's pop-up under the caption of the IDE's menu it joins (empty:
+// the frame has no menu bar); the menus stay the host's.
+void ShowDocumentMenus(const std::vector<HandedMenu>& menus);
 // The toolbar strip (toolstrip.cpp): the toolbars the editor with this id registered, one
 // toolbar control a toolbar, named by its menu id, across the top of the frame (none: the strip
 // goes); the menus stay the host's. A button runs its command through that editor's command

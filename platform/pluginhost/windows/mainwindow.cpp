@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "comobject.h"
@@ -84,6 +86,18 @@ void DropDocumentBar() {
         RemoveMenu(g_documentBar, 0, MF_BYPOSITION);
     DestroyMenu(g_documentBar);
     g_documentBar = nullptr;
+}
+
+// The IDE's own menus that take a group of an editor's menus: the print group (place 0001)
+// joins "&File", the tools group (0008) "&Tools"; null for the other places.
+const wchar_t* GroupCaption(const std::u16string& menuId) {
+    static const std::pair<std::u16string_view, const wchar_t*> groups[] = {
+        {u"{4D7E0001-AE48-48AC-AEDF-B84887CE5CE8}", L"&File"},
+        {u"{4D7E0008-AE48-48AC-AEDF-B84887CE5CE8}", L"&Tools"}};
+    for (const auto& [id, caption] : groups)
+        if (menuId == id)
+            return caption;
+    return nullptr;
 }
 
 const KFPMenuItemRecord* RecordOfItem(ULONG_PTR data) {
@@ -339,30 +353,34 @@ HWND ViewWindow(std::uint64_t handle) {
     return window;
 }
 
-void ShowDocumentMenus(const std::vector<HMENU>& menus) {
+void ShowDocumentMenus(const std::vector<HandedMenu>& menus) {
     Frame& f = TheFrame();
     if (!f.window)
         return;
     DropDocumentBar();
     if (!menus.empty()) {
         g_documentBar = CreateMenu();
-        for (HMENU menu : menus) {
+        for (const auto& [id, menu] : menus) {
             if (!menu || !IsMenu(menu))
                 continue;
+            // A group joins the IDE's own menu of its place; its pop-up's name only marks it.
+            const wchar_t* group = GroupCaption(id);
             // A bar lends its pop-ups under their captions; a lone pop-up is lent whole.
             const int count = GetMenuItemCount(menu);
             bool bar = count > 0;
             for (int i = 0; i < count && bar; ++i)
                 bar = GetSubMenu(menu, i) != nullptr;
             if (!bar) {
-                AppendMenuW(g_documentBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"&Menu");
+                AppendMenuW(g_documentBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu),
+                            group ? group : L"&Menu");
                 continue;
             }
             for (int i = 0; i < count; ++i) {
                 wchar_t caption[256] = {};
                 GetMenuStringW(menu, static_cast<UINT>(i), caption, 256, MF_BYPOSITION);
                 AppendMenuW(g_documentBar, MF_POPUP,
-                            reinterpret_cast<UINT_PTR>(GetSubMenu(menu, i)), caption);
+                            reinterpret_cast<UINT_PTR>(GetSubMenu(menu, i)),
+                            group ? group : caption);
             }
         }
     }

@@ -459,13 +459,22 @@ public:
     STDMETHODIMP GetCaption(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetDescription(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetHelpTopic(LONG*) override { return E_NOTIMPL; }
-    // A bar with one pop-up holding an owner-drawn item and its record.
+    // The print group, named as a group; a bar with one pop-up holding an owner-drawn item and
+    // its record.
     STDMETHODIMP RegisterMenus(IUnknown* menus) override {
         calls.push_back(menus ? "RegisterMenus" : "RegisterMenus without a service");
         Ptr<IKFPMenuRegistration> reg;
         if (!menus ||
             FAILED(menus->QueryInterface(IID_IKFPMenuRegistration, reinterpret_cast<void**>(&reg))))
             return E_FAIL;
+        HMENU group = CreateMenu();
+        HMENU print = CreatePopupMenu();
+        AppendMenuW(print, MF_STRING, 105, L"&Print...");
+        AppendMenuW(group, MF_POPUP, reinterpret_cast<UINT_PTR>(print), L"PRINT_GROUP");
+        const GUID printGroup = {
+            0x4d7e0001, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
+        if (const HRESULT hr = reg->RegisterMenu(nullptr, group, printGroup, 0); FAILED(hr))
+            return hr;
         HMENU bar = CreateMenu();
         HMENU popup = CreatePopupMenu();
         AddRecordItem(popup, 2601, L"Chec&k Model...", true);
@@ -649,7 +658,8 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     const std::vector<std::string> activated = {"RegisterMenus", "RegisterToolbars",
                                                 "RefreshCommands \"\""};
     EXPECT_EQ(editor->calls, activated);
-    // Its menus are the frame's menu bar; an owner-drawn item is measured from its record.
+    // Its menus are the frame's menu bar, the print group under the IDE's "&File"; an owner-drawn
+    // item is measured from its record.
     Ptr<IKFPViewService> views;
     ASSERT_TRUE(Service(SID_View, IID_IKFPViewService, views));
     IUnknown* unknown = nullptr;
@@ -660,14 +670,16 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     ASSERT_EQ(main->GetWindow(&frame), S_OK);
     HMENU bar = GetMenu(frame);
     ASSERT_TRUE(bar);
-    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
     wchar_t caption[32] = {};
     GetMenuStringW(bar, 0, caption, 32, MF_BYPOSITION);
+    EXPECT_STREQ(caption, L"&File");
+    GetMenuStringW(bar, 1, caption, 32, MF_BYPOSITION);
     EXPECT_STREQ(caption, L"&Model");
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_DATA | MIIM_ID;
-    ASSERT_TRUE(GetMenuItemInfoW(GetSubMenu(bar, 0), 0, TRUE, &item));
+    ASSERT_TRUE(GetMenuItemInfoW(GetSubMenu(bar, 1), 0, TRUE, &item));
     MEASUREITEMSTRUCT measure{ODT_MENU, 0, item.wID, 0, 0, item.dwItemData};
     EXPECT_EQ(SendMessageW(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)), TRUE);
     EXPECT_GT(measure.itemWidth, 24u);
