@@ -15,6 +15,7 @@ namespace kf::pluginhost {
 namespace {
 
 constexpr int kImageSide = 16;
+constexpr int kToolbarGap = 8; // between two toolbars of a row
 // Posted to the frame by a button's command, so that it runs after the toolbar has finished
 // with the click (the command may close the editor, and its toolbars with it).
 constexpr UINT kRunCommand = WM_APP + 1;
@@ -306,7 +307,7 @@ int PlaceToolbars(int width) {
         }
         MoveWindow(t.window, x, y, w, h, TRUE);
         ShowWindow(t.window, SW_SHOWNA);
-        x += w;
+        x += w + kToolbarGap;
         row = std::max(row, h);
     }
     return y + row;
