@@ -14,6 +14,7 @@
 #include "kf/automation/names.h"
 #include "kf/automation/toolcontract.h"
 #include "views.h"
+#include "windowedobject.h"
 
 namespace kf::draftora {
 namespace {
@@ -27,11 +28,6 @@ GUID GuidOf(std::u16string_view text) {
     const std::wstring wide(text.begin(), text.end());
     IIDFromString(wide.c_str(), &id);
     return id;
-}
-
-void Note(Tool& tool, const std::string& line) {
-    if (tool.fixture().journal)
-        tool.journal().Note(line);
 }
 
 std::string Narrow(std::u16string_view text) {
@@ -74,10 +70,6 @@ std::map<UINT, std::u16string> KindTools() {
 
 // The diagram window's context menus, by first caption, as fresh pop-ups: the items the
 // client's trims edit and some they keep.
-struct PopupItem {
-    UINT command; // 0: a separator
-    const wchar_t* caption;
-};
 const std::vector<std::vector<PopupItem>>& DiagramPopups() {
     static const std::vector<std::vector<PopupItem>> popups = {
         {{57643, L"&Edit"},
@@ -98,21 +90,11 @@ const std::vector<std::vector<PopupItem>>& DiagramPopups() {
     return popups;
 }
 
-HMENU NewPopup(const std::wstring& first) {
+HMENU NewDiagramPopup(const std::wstring& first) {
     for (const auto& popup : DiagramPopups())
-        if (first.empty() || first == popup[0].caption) {
-            HMENU menu = CreatePopupMenu();
-            for (const auto& item : popup)
-                AppendMenuW(menu, item.command ? MF_STRING : MF_SEPARATOR, item.command,
-                            item.caption);
-            return menu;
-        }
+        if (first.empty() || first == popup[0].caption)
+            return NewPopup(popup);
     return nullptr;
-}
-
-UINT PopupRequest() {
-    static const UINT message = RegisterWindowMessageW(L"KFToolViewPopup");
-    return message;
 }
 
 // What the frame and the diagram window share: the node shown and the current tool.
@@ -183,13 +165,8 @@ const char* MouseName(UINT message) {
 }
 
 LRESULT CALLBACK DiagramProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* w = reinterpret_cast<DiagramWindows*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* w = WindowState<DiagramWindows>(window, message, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        break;
     case WM_CREATE:
         // The tool's idle work runs on this timer; its client stops it.
         SetTimer(window, kIdleTimer, 500, nullptr);
@@ -212,7 +189,7 @@ LRESULT CALLBACK DiagramProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             Note(*w->tool, w->name + " command " + std::to_string(LOWORD(wParam)));
         return 0;
     case WM_CONTEXTMENU:
-        if (HMENU menu = NewPopup(L"")) {
+        if (HMENU menu = NewDiagramPopup(L"")) {
             TrackPopupMenu(menu, TPM_RIGHTBUTTON, LOWORD(lParam), HIWORD(lParam), 0, window,
                            nullptr);
             DestroyMenu(menu);
@@ -235,7 +212,8 @@ LRESULT CALLBACK DiagramProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     default:
         if (message == PopupRequest() && wParam)
-            return reinterpret_cast<LRESULT>(NewPopup(reinterpret_cast<const wchar_t*>(wParam)));
+            return reinterpret_cast<LRESULT>(
+                NewDiagramPopup(reinterpret_cast<const wchar_t*>(wParam)));
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -243,13 +221,8 @@ LRESULT CALLBACK DiagramProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // The frame: commands make the current tool (the palette and kind tools reach the tool so).
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* w = reinterpret_cast<DiagramWindows*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* w = WindowState<DiagramWindows>(window, message, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        break;
     case WM_COMMAND:
         if (w) {
             Note(*w->tool, w->name + " frame command " + std::to_string(LOWORD(wParam)));
@@ -285,93 +258,45 @@ bool RegisterClasses() {
     return registered;
 }
 
-class DiagramViewObject final : public IDispatch, public IOleWindow {
+// The frame is the object's window; its first child is the diagram window.
+class DiagramViewObject final : public WindowedObject<> {
 public:
     DiagramViewObject(Tool& tool, const NodeRef& node)
-        : report_(node->kind() == Kind::Report),
-          members_(kf::automation::ToDispatch(
-              node, GuidOf(report_ ? kf::automation::kToolReportIid
-                                   : kf::automation::kToolBaseObjectIid))) {
+        : WindowedObject(kf::automation::ToDispatch(
+              node, GuidOf(node->kind() == Kind::Report ? kf::automation::kToolReportIid
+                                                        : kf::automation::kToolBaseObjectIid))),
+          report_(node->kind() == Kind::Report) {
         windows_.tool = &tool;
         windows_.node = node;
         windows_.name = Narrow(node->Describe());
     }
-    ~DiagramViewObject() {
-        if (frame_)
-            DestroyWindow(frame_);
-        if (members_)
-            members_->Release();
-    }
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        static const GUID base = GuidOf(kf::automation::kToolBaseObjectIid);
-        static const GUID report = GuidOf(kf::automation::kToolReportIid);
-        if (iid == IID_IUnknown || iid == IID_IDispatch || (iid == base && !report_) ||
-            (iid == report && report_))
-            *out = static_cast<IDispatch*>(this);
-        else if (iid == IID_IOleWindow)
-            *out = static_cast<IOleWindow*>(this);
-        else
-            *out = nullptr;
-        if (!*out)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG n = InterlockedDecrement(&refs_);
-        if (n == 0)
-            delete this;
-        return static_cast<ULONG>(n);
-    }
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        return members_->GetTypeInfoCount(count);
-    }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
-        return members_->GetTypeInfo(index, lcid, info);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                               DISPID* ids) override {
-        return members_->GetIDsOfNames(iid, names, count, lcid, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* error, UINT* argError) override {
-        return members_->Invoke(id, iid, lcid, flags, params, result, error, argError);
-    }
-
-    // The frame, made on first request and hidden until a host shows it; its first child is
-    // the diagram window.
-    STDMETHODIMP GetWindow(HWND* window) override {
-        if (!window)
-            return E_POINTER;
-        *window = Frame();
-        return *window ? S_OK : E_FAIL;
-    }
-    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    ~DiagramViewObject() override { DestroyFrame(); }
 
 private:
-    HWND Frame() {
-        if (frame_ || !RegisterClasses())
-            return frame_;
+    // The base object interface, or the report's, as the members' class is.
+    void* Cast(REFIID iid) override {
+        static const GUID base = GuidOf(kf::automation::kToolBaseObjectIid);
+        static const GUID report = GuidOf(kf::automation::kToolReportIid);
+        if (iid == (report_ ? report : base))
+            return static_cast<IDispatch*>(this);
+        return WindowedObject::Cast(iid);
+    }
+
+    HWND MakeFrame() override {
+        if (!RegisterClasses())
+            return nullptr;
         const std::wstring title(windows_.name.begin(), windows_.name.end());
-        frame_ = CreateWindowExW(0, kFrameClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                                 520, 320, nullptr, nullptr, Module(), &windows_);
-        if (!frame_)
+        HWND frame = CreateWindowExW(0, kFrameClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0,
+                                     0, 520, 320, nullptr, nullptr, Module(), &windows_);
+        if (!frame)
             return nullptr;
         windows_.diagram = CreateWindowExW(0, kDiagramClass, title.c_str(), WS_CHILD | WS_VISIBLE,
-                                           0, 0, 520, 320, frame_, nullptr, Module(), &windows_);
-        return frame_;
+                                           0, 0, 520, 320, frame, nullptr, Module(), &windows_);
+        return frame;
     }
 
     bool report_;
-    IDispatch* members_;
     DiagramWindows windows_;
-    HWND frame_ = nullptr;
-    LONG refs_ = 1;
 };
 
 } // namespace

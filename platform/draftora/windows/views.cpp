@@ -16,6 +16,7 @@
 #include "KFGenericPlugin.h"
 #include "kf/automation/dispatch.h"
 #include "kf/automation/toolview.h"
+#include "windowedobject.h"
 
 namespace kf::draftora {
 namespace {
@@ -37,18 +38,8 @@ const char* KindName(Tool::ViewKind kind) {
     return "ResultListView";
 }
 
-void Note(Tool& tool, const std::string& line) {
-    if (tool.fixture().journal)
-        tool.journal().Note(line);
-}
-
 // The views' context menus, each as a fresh pop-up: the browser has one per kind of
 // object it lists (by first caption), the lists one each.
-struct PopupItem {
-    UINT command; // 0: a separator
-    const wchar_t* caption;
-};
-
 const std::vector<std::vector<PopupItem>>& BrowserPopups() {
     static const std::vector<std::vector<PopupItem>> popups = {
         {{40001, L"&Folder"},
@@ -102,7 +93,7 @@ std::vector<PopupItem> ListPopup(Tool::ViewKind kind) {
 
 // A fresh pop-up whose first caption is `first` (the browser's) or the list's own; null when
 // the view has none.
-HMENU NewPopup(Tool::ViewKind kind, const std::wstring& first) {
+HMENU NewViewPopup(Tool::ViewKind kind, const std::wstring& first) {
     std::vector<PopupItem> items;
     if (kind != Tool::ViewKind::Browser) {
         items = ListPopup(kind);
@@ -117,17 +108,7 @@ HMENU NewPopup(Tool::ViewKind kind, const std::wstring& first) {
         if (items.empty())
             return nullptr;
     }
-    HMENU menu = CreatePopupMenu();
-    for (const auto& item : items)
-        AppendMenuW(menu, item.command ? MF_STRING : MF_SEPARATOR, item.command, item.caption);
-    return menu;
-}
-
-// The host program asks a view window for a fresh copy of one of its pop-ups with this
-// message: wParam the first caption (a wide string of this process), the result the menu.
-UINT PopupRequest() {
-    static const UINT message = RegisterWindowMessageW(L"KFToolViewPopup");
-    return message;
+    return NewPopup(items);
 }
 
 struct ViewWindow {
@@ -137,13 +118,8 @@ struct ViewWindow {
 };
 
 LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* view = reinterpret_cast<ViewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* view = WindowState<ViewWindow>(window, message, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        break;
     case WM_COMMAND:
         if (view)
             Note(*view->tool,
@@ -152,7 +128,7 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CONTEXTMENU:
         // The user's right click: the view's first pop-up, as the host would trim it.
         if (view) {
-            if (HMENU menu = NewPopup(view->kind, L"")) {
+            if (HMENU menu = NewViewPopup(view->kind, L"")) {
                 POINT at{LOWORD(lParam), HIWORD(lParam)};
                 TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
                 DestroyMenu(menu);
@@ -166,38 +142,17 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     default:
         if (message == PopupRequest() && view && wParam)
             return reinterpret_cast<LRESULT>(
-                NewPopup(view->kind, reinterpret_cast<const wchar_t*>(wParam)));
+                NewViewPopup(view->kind, reinterpret_cast<const wchar_t*>(wParam)));
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // The inner view: the host's view interface and command routing, each call journaled.
-class InnerView final : public IKFPView, public IOleCommandTarget {
+class InnerView final : public kf::automation::ComObject<IKFPView, IOleCommandTarget> {
 public:
     InnerView(Tool& tool, Tool::ViewKind kind) : tool_(tool), name_(KindName(kind)) {}
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IKFPView)
-            *out = static_cast<IKFPView*>(this);
-        else if (iid == IID_IOleCommandTarget)
-            *out = static_cast<IOleCommandTarget*>(this);
-        else
-            *out = nullptr;
-        if (!*out)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG n = InterlockedDecrement(&refs_);
-        if (n == 0)
-            delete this;
-        return static_cast<ULONG>(n);
-    }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
         if (count)
             *count = 0;
@@ -241,6 +196,13 @@ public:
     }
 
 private:
+    void* Cast(REFIID iid) override {
+        if (iid == IID_IDispatch || iid == IID_IKFPView)
+            return static_cast<IKFPView*>(this);
+        if (iid == IID_IOleCommandTarget)
+            return static_cast<IOleCommandTarget*>(this);
+        return nullptr;
+    }
     HRESULT Journaled(const std::string& call, HRESULT hr) {
         Note(tool_, name_ + ".inner " + call);
         return hr;
@@ -248,71 +210,16 @@ private:
 
     Tool& tool_;
     std::string name_;
-    LONG refs_ = 1;
 };
 
-class ViewObject final : public IDispatch, public IOleWindow, public IToolView {
+class ViewObject final : public WindowedObject<IToolView> {
 public:
     ViewObject(Tool& tool, Tool::ViewKind kind, const NodeRef& node)
-        : node_(node), members_(kf::automation::ToDispatch(node)) {
+        : WindowedObject(kf::automation::ToDispatch(node)), node_(node) {
         window_.tool = &tool;
         window_.kind = kind;
     }
-    ~ViewObject() {
-        if (frame_)
-            DestroyWindow(frame_);
-        if (members_)
-            members_->Release();
-    }
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch)
-            *out = static_cast<IDispatch*>(this);
-        else if (iid == IID_IOleWindow)
-            *out = static_cast<IOleWindow*>(this);
-        else if (iid == ToolViewIid())
-            *out = static_cast<IToolView*>(this);
-        else
-            *out = nullptr;
-        if (!*out)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG n = InterlockedDecrement(&refs_);
-        if (n == 0)
-            delete this;
-        return static_cast<ULONG>(n);
-    }
-
-    // IDispatch: the view node's members.
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        return members_->GetTypeInfoCount(count);
-    }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
-        return members_->GetTypeInfo(index, lcid, info);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                               DISPID* ids) override {
-        return members_->GetIDsOfNames(iid, names, count, lcid, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* error, UINT* argError) override {
-        return members_->Invoke(id, iid, lcid, flags, params, result, error, argError);
-    }
-
-    // IOleWindow: the view's window, made on first request (hidden until a host shows it).
-    STDMETHODIMP GetWindow(HWND* window) override {
-        if (!window)
-            return E_POINTER;
-        *window = Frame();
-        return *window ? S_OK : E_FAIL;
-    }
-    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    ~ViewObject() override { DestroyFrame(); }
 
     // The tool's view interface.
     STDMETHODIMP GetKind(LONG* kind) override {
@@ -334,9 +241,13 @@ public:
     }
 
 private:
-    HWND Frame() {
-        if (frame_)
-            return frame_;
+    void* Cast(REFIID iid) override {
+        if (iid == ToolViewIid())
+            return static_cast<IToolView*>(this);
+        return WindowedObject::Cast(iid);
+    }
+
+    HWND MakeFrame() override {
         static const bool registered = [] {
             INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
             InitCommonControlsEx(&controls);
@@ -350,19 +261,19 @@ private:
         if (!registered)
             return nullptr;
         const std::string name = KindName(window_.kind);
-        frame_ = CreateWindowExW(
+        HWND frame = CreateWindowExW(
             WS_EX_TOOLWINDOW, kViewClass, std::wstring(name.begin(), name.end()).c_str(),
             WS_POPUP | WS_CLIPCHILDREN, 0, 0, 240, 160, nullptr, nullptr, Module(), &window_);
-        if (!frame_)
+        if (!frame)
             return nullptr;
         const bool browser = window_.kind == Tool::ViewKind::Browser;
         window_.content = CreateWindowExW(
             0, browser ? WC_TREEVIEWW : L"LISTBOX", L"",
             WS_CHILD | WS_VISIBLE |
                 (browser ? TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS : LBS_NOINTEGRALHEIGHT),
-            0, 0, 240, 160, frame_, nullptr, Module(), nullptr);
+            0, 0, 240, 160, frame, nullptr, Module(), nullptr);
         Fill();
-        return frame_;
+        return frame;
     }
 
     // The browser shows the open models; the lists one line naming the view.
@@ -391,10 +302,7 @@ private:
     }
 
     NodeRef node_;
-    IDispatch* members_;
     ViewWindow window_;
-    HWND frame_ = nullptr;
-    LONG refs_ = 1;
 };
 
 } // namespace

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "KFGenericPlugin.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::kfhost {
 namespace {
+
+using kf::automation::Bstr;
 
 const wchar_t kServices[] = L"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugins\\Services";
 
@@ -56,11 +59,6 @@ bool FindUserService(CLSID& clsid, std::string& error) {
     if (!found)
         error = "no service entry of Type \"user\"";
     return found;
-}
-
-BSTR Bstr(const std::u16string& s) {
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.data()),
-                             static_cast<UINT>(s.size()));
 }
 
 class ComPlugin final : public HostedPlugin {

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 #include "kf/automation/dispatch.h"
 #include "kf/automation/toolcontract.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+using kf::automation::PutText;
+
 namespace {
 
 constexpr wchar_t kServicesKey[] = L"Software\\Tevron\\Kestrelforge\\10.0\\KFPlugins\\Services\\";

@@ -15,10 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"KFHostFrame";

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+using kf::automation::Text;
+
 namespace {
 
 std::u16string GuidText(REFGUID id) {

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 #include "kf/pluginhost/services.h"
 #include "registrysettings.h"
 
 namespace {
 
-using kf::pluginhost::Bstr;
+using kf::automation::Bstr;
+using kf::automation::Text;
 using kf::pluginhost::HostServices;
-using kf::pluginhost::Text;
 using kf::pluginhost::Transcript;
 
 const GUID SID_ViewService = {
@@ -260,10 +260,10 @@ public:
         return S_OK;
     }
     STDMETHODIMP GetViewFileTypes(BSTR viewName, BSTR* types) override {
-        return kf::pluginhost::PutText(types, services_.GetViewFileTypes(Text(viewName)));
+        return kf::automation::PutText(types, services_.GetViewFileTypes(Text(viewName)));
     }
     STDMETHODIMP GetTypeExtensions(BSTR typeName, BSTR* extensions) override {
-        return kf::pluginhost::PutText(extensions, services_.GetTypeExtensions(Text(typeName)));
+        return kf::automation::PutText(extensions, services_.GetTypeExtensions(Text(typeName)));
     }
 
     HostServices& Services() { return services_; }

@@ -3,11 +3,16 @@
 #include <memory>
 
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 #include "registrysettings.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+using kf::automation::PutObject;
+using kf::automation::PutText;
+using kf::automation::Text;
+
 namespace {
 
 const wchar_t kRoot[] = L"Software\\Tevron\\Kestrelforge\\10.0\\";

@@ -1,9 +1,12 @@
 // The shell service's result list: every call recorded, nothing shown.
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+using kf::automation::Text;
+
 namespace {
 
 class ResultList final : public ComObject<IKFPResultList> {

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+
 namespace {
 
 // The status bar object an editor asks its site's service provider for.

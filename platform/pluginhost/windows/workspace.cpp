@@ -5,10 +5,15 @@
 #include <vector>
 
 #include "KFGenericPlugin.h"
-#include "comobject.h"
 #include "host.h"
+#include "kf/automation/comobject.h"
 
 namespace kf::pluginhost {
+using kf::automation::ComObject;
+using kf::automation::PutObject;
+using kf::automation::PutText;
+using kf::automation::Text;
+
 namespace {
 
 class EntryObject final : public ComObject<IKFPEntry> {

@@ -1,5 +1,5 @@
-// Reference-counted COM objects of the host's services: each class names the interfaces
-// it answers in Cast.
+// Small reference-counted COM objects, as the stand-ins' services and views are: each class
+// names the interfaces it answers in Cast. Also the texts such objects hand out.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-namespace kf::pluginhost {
+namespace kf::automation {
 
 template <class Primary, class... Others> class ComObject : public Primary, public Others... {
 public:
@@ -68,4 +68,4 @@ template <class T> HRESULT PutObject(IUnknown** out, T* object) {
     return S_OK;
 }
 
-} // namespace kf::pluginhost
+} // namespace kf::automation
