@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
 #include <docobj.h>
 
 #include "KFGenericPlugin.h"
@@ -483,9 +484,20 @@ public:
             0x4d7e0003, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
         return reg->RegisterMenu(nullptr, bar, id, 0);
     }
-    STDMETHODIMP RegisterToolbars(IUnknown*) override {
+    // A "Standard" toolbar with one button and its record.
+    STDMETHODIMP RegisterToolbars(IUnknown* toolbars) override {
         calls.push_back("RegisterToolbars");
-        return S_OK;
+        Ptr<IKFPMenuRegistration> reg;
+        if (!toolbars || FAILED(toolbars->QueryInterface(IID_IKFPMenuRegistration,
+                                                         reinterpret_cast<void**>(&reg))))
+            return E_FAIL;
+        HMENU bar = CreateMenu();
+        HMENU popup = CreatePopupMenu();
+        AddRecordItem(popup, 50, L"New", true);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"Standard");
+        const GUID id = {
+            0x4d7e000d, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
+        return reg->RegisterMenu(nullptr, bar, id, 0);
     }
     STDMETHODIMP UpdateToolbars(IUnknown*) override { return E_NOTIMPL; }
     STDMETHODIMP GetIcon(LONG*) override { return E_NOTIMPL; }
@@ -655,8 +667,9 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     ASSERT_EQ(open(document.c_str()), S_OK);
     ASSERT_TRUE(g_editor);
     TestEditor* editor = g_editor;
+    // The toolbar strip asks for its buttons' states once it is made.
     const std::vector<std::string> activated = {"RegisterMenus", "RegisterToolbars",
-                                                "RefreshCommands \"\""};
+                                                "RefreshCommands \"\"", "QueryStatus 13 1"};
     EXPECT_EQ(editor->calls, activated);
     // Its menus are the frame's menu bar, the print group under the IDE's "&File"; an owner-drawn
     // item is measured from its record.
@@ -722,11 +735,33 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
                                             "Save"};
     EXPECT_EQ(std::vector<std::string>(editor->calls.end() - 4, editor->calls.end()), steps);
 
-    // Closing the file closes its editor and its window.
+    // Its toolbar is the frame's strip, named by its menu id; a click on the button runs its
+    // command under that group once the toolbar is done with it.
+    HWND strip = FindWindowExW(frame, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    ASSERT_TRUE(strip);
+    wchar_t stripId[64] = {};
+    GetWindowTextW(strip, stripId, 64);
+    EXPECT_STREQ(stripId, group);
+    EXPECT_EQ(SendMessageW(strip, TB_BUTTONCOUNT, 0, 0), 1);
+    EXPECT_TRUE(SendMessageW(strip, TB_GETSTATE, 50, 0) & TBSTATE_ENABLED);
+    RECT button{};
+    ASSERT_TRUE(SendMessageW(strip, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button)));
+    const LPARAM at =
+        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(strip, WM_LBUTTONUP, 0, at);
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);)
+        DispatchMessageW(&msg);
+    const std::vector<std::string> clicked = {"Exec 13 50", "QueryStatus 13 1"};
+    EXPECT_EQ(std::vector<std::string>(editor->calls.end() - 2, editor->calls.end()), clicked);
+    EXPECT_TRUE(Recorded("host: Toolbar {4D7E000D-AE48-48AC-AEDF-B84887CE5CE8} 50 Exec "));
+
+    // Closing the file closes its editor and its window; its menus and toolbars go with it.
     EXPECT_EQ(views->NotifyFileClosed(Bstr(document)), S_OK);
     EXPECT_EQ(editor->calls.back(), "Close");
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(GetMenu(frame), nullptr); // no editor, no menu bar
+    EXPECT_EQ(FindWindowExW(frame, nullptr, TOOLBARCLASSNAMEW, nullptr), nullptr);
     EXPECT_EQ(views->FindViewWindow(Bstr(document), Bstr(L"S, D"), &window), S_FALSE);
     EXPECT_TRUE(Recorded("host: CanOpen Test.Editor"));
     EXPECT_TRUE(Recorded("host: OpenLocation: "));
