@@ -206,14 +206,16 @@ void Runner::Do(const Step& s, const std::string& file) {
     auto where = file + ":" + std::to_string(s.line);
     static const char* const callsPlugin[] = {"command", "state",        "menu", "notify", "call",
                                               "open",    "query-status", "exec", "save"};
-    if (stopped_ && std::find(std::begin(callsPlugin), std::end(callsPlugin), s.verb) !=
-                        std::end(callsPlugin)) {
+    // A toolbar button runs the editor's command; the bare step only lists the strip.
+    const bool pressesButton = s.verb == "toolbar" && !a.empty();
+    if (stopped_ && (pressesButton || std::find(std::begin(callsPlugin), std::end(callsPlugin),
+                                                s.verb) != std::end(callsPlugin))) {
         ++failures_;
         transcript_.Add("host", "FAILED at " + where + ": the plug-in has stopped");
         return;
     }
     if (s.verb == "windows" || s.verb == "send" || s.verb == "post" || s.verb == "popup" ||
-        s.verb == "loop" || s.verb == "screenshot") {
+        s.verb == "loop" || s.verb == "screenshot" || s.verb == "toolbar") {
         HostSide::WindowResult result;
         // A message sent to a window may open a dialog (a tool window's New Model): the
         // dialog steps are played on it as on a call's, and one nobody expects is closed.

@@ -50,6 +50,7 @@ const std::map<std::string, Form>& Forms() {
         {"save", {1, 1, "save <file>"}},
         {"query-status", {3, 66, "query-status <view> <group> <command>..."}},
         {"exec", {3, 3, "exec <view> <group> <command>"}},
+        {"toolbar", {0, 2, "toolbar [<group> <command>]"}},
     };
     return forms;
 }
@@ -167,6 +168,15 @@ std::vector<Step> ParseScenario(std::string_view text, const std::string& file) 
             for (std::size_t i = 2; i < s.args.size(); ++i)
                 if (!IsNumber(s.args[i]))
                     throw ScenarioError(file, number, "expected a command number");
+        }
+        if (s.verb == "toolbar" && !s.args.empty()) {
+            if (s.args.size() != 2)
+                throw ScenarioError(file, number, std::string("expected: ") + it->second.usage);
+            if (!IsMenuGroup(s.args[0]))
+                throw ScenarioError(file, number,
+                                    "a group is the last four hex digits of its menu id");
+            if (!IsNumber(s.args[1]))
+                throw ScenarioError(file, number, "expected a command number");
         }
         if (s.verb == "state" && !IsNumber(s.args[1]))
             throw ScenarioError(file, number, "expected a command number");

@@ -82,6 +82,9 @@ TEST(Scenario, MalformedLinesNameTheFileAndLine) {
         {"query-status a.oom 000G 50\n", "s:1: a group is the last four hex digits"},
         {"query-status a.oom 000D 50 new\n", "s:1: expected a command number"},
         {"exec a.oom 0009 3052 1\n", "s:1: expected: exec <view> <group> <command>"},
+        {"toolbar 000D\n", "s:1: expected: toolbar [<group> <command>]"},
+        {"toolbar 0x0D 110\n", "s:1: a group is the last four hex digits"},
+        {"toolbar 000D copy\n", "s:1: expected a command number"},
     };
     for (const auto& c : cases) {
         try {
@@ -178,23 +181,30 @@ TEST(Runner, WindowStepsAreNotPlayedInMemoryAndNothingCallsThePluginAfterTheStop
     host.fixture.views[2100] = 2;
     auto steps = ParseScenario("windows\n"
                                "send frame WM_COMMAND 30002\n"
+                               "toolbar 000D 110\n"
                                "close 2100\n"
                                "close 2100\n"
                                "stop\n"
                                "can-unload\n"
-                               "command 30008\n",
+                               "command 30008\n"
+                               "toolbar\n"
+                               "toolbar 000d 110\n",
                                "s");
-    EXPECT_EQ(runner.Run(steps, "s"), 1); // the command after the stop
+    EXPECT_EQ(runner.Run(steps, "s"), 2); // the command and the button after the stop
     std::vector<std::string> want = {
         "window: no windows in this build: step at s:1 (windows)",
         "window: no windows in this build: step at s:2 (send)",
+        "window: no windows in this build: step at s:3 (toolbar)",
         "host: CloseView 2100 -> 0x00000000",
         "host: CloseView 2100 -> 0x00000001",
         "host: Terminate -> 0x80004001",
         "host: FreeMenus 0",
         "host: Release",
-        "host: no module unloading in this build: step at s:6",
-        "host: FAILED at s:7: the plug-in has stopped",
+        "host: no module unloading in this build: step at s:7",
+        "host: FAILED at s:8: the plug-in has stopped",
+        // Listing the strip only inspects; a button would run the editor's command.
+        "window: no windows in this build: step at s:9 (toolbar)",
+        "host: FAILED at s:10: the plug-in has stopped",
     };
     auto lines = t.Lines();
     ASSERT_GE(lines.size(), want.size());

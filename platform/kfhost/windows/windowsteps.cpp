@@ -3,6 +3,8 @@
 // and the message loop.
 #include "windowsteps.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -157,8 +159,10 @@ LPARAM Number(const std::vector<std::u16string>& args, std::size_t i) {
     return i < args.size() ? static_cast<LPARAM>(std::stol(kf::support::Utf16ToUtf8(args[i]))) : 0;
 }
 
-// Runs the thread's messages until none is waiting, or for `ms` milliseconds.
+// Runs the thread's messages until none is waiting, or for `ms` milliseconds; each time none
+// waits the frame is told it is idle (its toolbars ask for their states).
 void Pump(DWORD ms) {
+    static const UINT idle = RegisterWindowMessageW(L"KFHostFrameIdle");
     const DWORD end = GetTickCount() + ms;
     for (;;) {
         MSG msg;
@@ -166,6 +170,8 @@ void Pump(DWORD ms) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        if (HWND frame = Frame())
+            SendMessageW(frame, idle, 0, 0);
         if (ms == 0 || static_cast<LONG>(GetTickCount() - end) >= 0)
             return;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -193,6 +199,100 @@ void PrintMenu(HMENU menu, int depth, Lines& lines) {
     }
 }
 
+// The frame's toolbars: its children of the toolbar class, each named by its menu id.
+std::vector<HWND> Toolbars(HWND frame) {
+    std::vector<HWND> out;
+    for (HWND child : ChildrenOf(frame))
+        if (ClassOf(child) == TOOLBARCLASSNAMEW)
+            out.push_back(child);
+    return out;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
+}
+
+bool ButtonAt(HWND toolbar, int index, TBBUTTON& button) {
+    return SendMessageW(toolbar, TB_GETBUTTON, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(&button)) != 0;
+}
+
+// `toolbar`: each toolbar with its buttons, their captions and states.
+void ListToolbars(HWND frame, Lines& lines) {
+    const std::vector<HWND> toolbars = Toolbars(frame);
+    if (toolbars.empty())
+        lines.emplace_back("toolbar", "none shown");
+    for (HWND toolbar : toolbars) {
+        lines.emplace_back("toolbar",
+                           Narrow(TextOf(toolbar)) + (IsWindowVisible(toolbar) ? "" : " hidden"));
+        const auto n = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            TBBUTTON b{};
+            if (!ButtonAt(toolbar, i, b))
+                continue;
+            if (b.fsStyle & BTNS_SEP) {
+                lines.emplace_back("toolbar", "  separator");
+                continue;
+            }
+            wchar_t caption[256] = {};
+            const auto length = SendMessageW(toolbar, TB_GETBUTTONTEXTW, b.idCommand, 0);
+            if (length > 0 && length < 256)
+                SendMessageW(toolbar, TB_GETBUTTONTEXTW, b.idCommand,
+                             reinterpret_cast<LPARAM>(caption));
+            std::string line = "  " + std::to_string(b.idCommand) + " " +
+                               pluginhost::QuoteText(U16(caption)) +
+                               ((b.fsState & TBSTATE_ENABLED) ? " enabled" : " disabled");
+            if (b.fsState & TBSTATE_CHECKED)
+                line += " checked";
+            if (b.fsStyle & BTNS_WHOLEDROPDOWN)
+                line += " drop-down";
+            if (b.iBitmap != I_IMAGENONE)
+                line += " image";
+            lines.emplace_back("toolbar", line);
+        }
+    }
+}
+
+// `toolbar <group> <command>`: the user clicks that button of the toolbar with that menu id, as
+// the mouse would; the command runs once the click is over.
+void PressButton(HWND frame, const Step& s, HostSide::WindowResult& result) {
+    const std::wstring id = Wide(GroupMenuId(s.args[0]));
+    const int command = static_cast<int>(Number(s.args, 1));
+    const std::string name = kf::support::Utf16ToUtf8(s.args[0]) + " " + std::to_string(command);
+    bool anyToolbar = false;
+    for (HWND toolbar : Toolbars(frame)) {
+        if (TextOf(toolbar) != id)
+            continue;
+        anyToolbar = true;
+        const auto index = static_cast<int>(SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0));
+        TBBUTTON b{};
+        if (index < 0 || !ButtonAt(toolbar, index, b) || (b.fsStyle & BTNS_SEP))
+            continue;
+        // A drop-down's pop-up would wait for the user.
+        if (b.fsStyle & BTNS_WHOLEDROPDOWN) {
+            result.failure = "the button " + name + " is a drop-down";
+            return;
+        }
+        if (!(b.fsState & TBSTATE_ENABLED)) {
+            result.lines.emplace_back("toolbar", "press " + name + " -> disabled, nothing runs");
+            return;
+        }
+        RECT r{};
+        SendMessageW(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(toolbar, WM_LBUTTONUP, 0, at);
+        result.lines.emplace_back("toolbar", "press " + name);
+        Pump(0);
+        return;
+    }
+    result.failure = anyToolbar ? "no button " + name + " on the toolbars shown"
+                                : "no toolbar " + kf::support::Utf16ToUtf8(s.args[0]) + " shown";
+}
+
 } // namespace
 
 bool PlayWindowStep(const Step& s, HostSide::WindowResult& result) {
@@ -203,6 +303,14 @@ bool PlayWindowStep(const Step& s, HostSide::WindowResult& result) {
     }
     if (!Frame()) {
         result.failure = "the host has no frame window (no view was opened)";
+        return true;
+    }
+    if (s.verb == "toolbar") {
+        Pump(0); // the frame idle, as before the user's click
+        if (a.empty())
+            ListToolbars(Frame(), result.lines);
+        else
+            PressButton(Frame(), s, result);
         return true;
     }
     const std::u16string path = a.empty() ? u"frame" : a[0];

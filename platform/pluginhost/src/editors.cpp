@@ -69,8 +69,7 @@ HostServices::Editor* HostServices::EditorFor(std::u16string_view file) {
     for (auto& e : editors_)
         if (FoldCase(e.file) == FoldCase(file)) {
             transcript_.Add("host", "OpenEditor " + QuoteText(file) + " -> found");
-            if (editorFrame)
-                editorFrame->Activate(e.id);
+            ActivateEditor(e.id);
             return &e;
         }
     const std::int32_t id = ++lastEditorId_;
@@ -80,14 +79,23 @@ HostServices::Editor* HostServices::EditorFor(std::u16string_view file) {
     }
     transcript_.Add("host", "OpenEditor " + QuoteText(file) + " -> opened");
     editors_.push_back(Editor{id, std::u16string(file), {}, 0});
+    ActivateEditor(id);
+    return &editors_.back();
+}
+
+void HostServices::ActivateEditor(std::int32_t id) {
+    if (id == activeEditor_)
+        return;
+    activeEditor_ = id;
     if (editorFrame)
         editorFrame->Activate(id);
-    return &editors_.back();
 }
 
 void HostServices::CloseEditor(std::size_t index) {
     const Editor e = editors_[index];
     editors_.erase(editors_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (e.id == activeEditor_)
+        activeEditor_ = 0;
     transcript_.Add("host", "CloseEditor " + QuoteText(e.file) + " " + QuoteText(e.entry));
     ++closing_;
     if (editorFrame)

@@ -190,13 +190,13 @@ bool HostServices::ActivateViewWindow(std::uint64_t window) {
         if (kEditorWindowBase + static_cast<std::uint64_t>(e.id) == window) {
             transcript_.Add("host",
                             "ActivateViewWindow " + QuoteText(e.file) + " " + QuoteText(e.entry));
-            if (editorFrame)
-                editorFrame->Activate(e.id);
+            ActivateEditor(e.id);
             return true;
         }
     const auto* w = WindowOf(fixture, window);
     if (!w || w->closed)
         return false;
+    activeEditor_ = 0; // the fixture's window is the active document now
     transcript_.Add("host", "ActivateViewWindow " + QuoteText(w->modelFile) + " " +
                                 QuoteText(w->description));
     return true;

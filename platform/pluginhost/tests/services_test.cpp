@@ -205,12 +205,18 @@ TEST(HostServices, ViewLocationsOpenOrFindTheFilesEditor) {
     EXPECT_EQ(host.FindViewWindow(u"C:\\M\\a.oom", u"A, D1"), 0u); // it shows D2 now
     const std::uint64_t window = host.FindViewWindow(u"C:\\M\\a.oom", u"A::P, D2");
     EXPECT_EQ(window, kEditorWindowBase + 1);
+    // The editor found is the active document already, and so is it when the user activates
+    // its window: it registers its menus and toolbars once. After another document was the
+    // active one, it is activated again.
+    EXPECT_TRUE(host.ActivateViewWindow(window));
+    host.fixture.viewWindows.push_back({u"C:\\m\\o.oom", u"O, D", false});
+    EXPECT_TRUE(host.ActivateViewWindow(kFirstViewWindow));
     EXPECT_TRUE(host.ActivateViewWindow(window));
     host.NotifyFileClosed(u"c:\\m\\a.OOM");
     EXPECT_TRUE(host.Editors().empty());
     EXPECT_FALSE(host.ActivateViewWindow(window));
-    const std::vector<std::string> calls = {"open 1",    "activate 1", "show 1 1234", "activate 1",
-                                            "show 1 99", "open 2",     "activate 1",  "close 1"};
+    const std::vector<std::string> calls = {"open 1", "activate 1", "show 1 1234", "show 1 99",
+                                            "open 2", "activate 1", "close 1"};
     EXPECT_EQ(frame.calls, calls);
     const std::vector<std::string> lines = {
         "host: OpenLocation \"kfp://?action=open&path=C:\\\\m\\\\a.oom&entry=A, D1&dispatch=1234\"",
@@ -226,6 +232,8 @@ TEST(HostServices, ViewLocationsOpenOrFindTheFilesEditor) {
         "host: OpenEditor \"C:\\\\m\\\\c.pdm\" -> none",
         "host: FindViewWindow \"C:\\\\M\\\\a.oom\" \"A, D1\" -> none",
         "host: FindViewWindow \"C:\\\\M\\\\a.oom\" \"A::P, D2\" -> found",
+        "host: ActivateViewWindow \"C:\\\\m\\\\a.oom\" \"A::P, D2\"",
+        "host: ActivateViewWindow \"C:\\\\m\\\\o.oom\" \"O, D\"",
         "host: ActivateViewWindow \"C:\\\\m\\\\a.oom\" \"A::P, D2\"",
         "host: NotifyFileClosed \"c:\\\\m\\\\a.OOM\"",
         "host: CloseEditor \"C:\\\\m\\\\a.oom\" \"A::P, D2\""};

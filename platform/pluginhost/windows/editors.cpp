@@ -106,39 +106,6 @@ struct OpenEditor {
     HWND window = nullptr;    // its MDI child
 };
 
-IUnknown* NewMenuService() {
-    IUnknown* service = nullptr;
-    return SUCCEEDED(CreateMenuService(IID_IUnknown, reinterpret_cast<void**>(&service))) ? service
-                                                                                          : nullptr;
-}
-
-// The menus a service was given, handed over to the host; the service is released.
-std::vector<HMENU> HandOver(IUnknown* service) {
-    std::vector<HMENU> menus;
-    IKFPMenuSet* set = nullptr;
-    if (service &&
-        SUCCEEDED(service->QueryInterface(IID_IKFPMenuSet, reinterpret_cast<void**>(&set)))) {
-        LONG count = 0;
-        set->GetCount(&count);
-        for (LONG i = 0; i < count; ++i) {
-            HMENU menu = nullptr;
-            if (SUCCEEDED(set->GetItem(i, &menu)) && menu)
-                menus.push_back(menu);
-        }
-        set->Detach();
-        set->Release();
-    }
-    if (service)
-        service->Release();
-    return menus;
-}
-
-std::string HrText(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
-
 class WindowsEditorFrame final : public EditorFrame {
 public:
     bool Open(std::int32_t id, const std::u16string& file) override {
@@ -215,10 +182,11 @@ public:
         BSTR all = SysAllocString(L"");
         const HRESULT refreshed = view->RefreshCommands(all);
         SysFreeString(all);
-        // The menus and toolbars it registered are the frame's from now on; the menus make
-        // its menu bar.
-        ShowDocumentMenus(HandOver(menus));
-        HandOver(toolbars);
+        // The menus and toolbars it registered are the frame's from now on: its menu bar and
+        // its toolbar strip.
+        ShowDocumentMenus(HandOverMenus(menus));
+        ShowDocumentToolbars(id, HandOverMenus(toolbars));
+        shown_ = id;
         HostTranscript().Add("host", "EditorActivated " + QuoteText(it->second.file) +
                                          " RegisterMenus -> " + HrText(registered) +
                                          " RegisterToolbars -> " + HrText(toolbarsRegistered) +
@@ -231,8 +199,12 @@ public:
             return;
         OpenEditor editor = it->second;
         editors_.erase(it);
-        if (editors_.empty())
+        // The bar and the strip are the closing editor's: they go with it.
+        if (shown_ == id || editors_.empty()) {
             ShowDocumentMenus({});
+            ShowDocumentToolbars(0, {});
+            shown_ = 0;
+        }
         editor.view->Close();
         editor.view->Release();
         DestroyViewWindow(editor.window);
@@ -246,6 +218,20 @@ public:
         if (it == editors_.end() || FAILED(ControlInterface(it->second.view, iid, &out)))
             return nullptr;
         return out;
+    }
+
+    IOleCommandTarget* CommandTarget(std::int32_t id) {
+        auto it = editors_.find(id);
+        void* out = nullptr;
+        if (it == editors_.end() ||
+            FAILED(ControlInterface(it->second.view, IID_IOleCommandTarget, &out)))
+            return nullptr;
+        return static_cast<IOleCommandTarget*>(out);
+    }
+
+    std::u16string File(std::int32_t id) const {
+        auto it = editors_.find(id);
+        return it == editors_.end() ? std::u16string() : it->second.file;
     }
 
     void CloseAll() {
@@ -272,6 +258,7 @@ private:
     }
 
     std::map<std::int32_t, OpenEditor> editors_;
+    std::int32_t shown_ = 0; // the editor whose menus and toolbars the frame shows
 };
 
 WindowsEditorFrame& Frame() {
@@ -289,6 +276,12 @@ FindViewObjectFn ToolViewObjects() {
 }
 
 } // namespace
+
+std::string HrText(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
 
 Registration ReadRegistration() {
     Registration r;
@@ -327,6 +320,14 @@ EditorFrame& Editors() {
 void CloseEditors() {
     Services().CloseEditors();
     Frame().CloseAll(); // any the services no longer knew of
+}
+
+IOleCommandTarget* EditorCommandTarget(std::int32_t id) {
+    return Frame().CommandTarget(id);
+}
+
+std::u16string EditorFile(std::int32_t id) {
+    return Frame().File(id);
 }
 
 void* EditorControl(const std::u16string& file, REFIID iid) {

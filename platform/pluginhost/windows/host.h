@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+#include <docobj.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "KFGenericPlugin.h"
@@ -16,6 +20,8 @@ namespace kf::pluginhost {
 
 HostServices& Services();
 Transcript& HostTranscript();
+// A result as the transcript gives it: "0x80004005".
+std::string HrText(HRESULT hr);
 HMODULE Module();
 
 // The objects handed out by the services (each with one reference).
@@ -27,12 +33,36 @@ IUnknown* NewMainWindowObject();
 // main window's MDI client the first time it is asked for; null when none can be made.
 HWND ViewWindow(std::uint64_t handle);
 HRESULT CreateMenuService(REFIID iid, void** out);
+// A menu a plug-in registered with one of the host's menu services, under its menu id ("{…}").
+struct HandedMenu {
+    std::u16string id;
+    HMENU menu = nullptr;
+};
+// A new menu service of the host (one reference); null when none can be made.
+IUnknown* NewMenuService();
+// The menus a service of NewMenuService was given, each with its menu id, handed over to the
+// host (Detach: kept and printed by menu id, freed at the end); the service is released.
+// Nothing for another object.
+std::vector<HandedMenu> HandOverMenus(IUnknown* service);
 // Makes the MDI child the active document without recording it as the plug-in's request;
 // destroys one.
 void MakeActiveDocument(HWND window);
 // The active editor's registered menus in the frame's menu bar, their owner-drawn items drawn
-// from their records (empty: the frame has no menu bar); the menus stay the host's.
-void ShowDocumentMenus(const std::vector<HMENU>& menus);
+// from their records, a group's pop-up under the caption of the IDE's menu it joins (empty:
+// the frame has no menu bar); the menus stay the host's.
+void ShowDocumentMenus(const std::vector<HandedMenu>& menus);
+// The toolbar strip (toolstrip.cpp): the toolbars the editor with this id registered, one
+// toolbar control a toolbar, named by its menu id, across the top of the frame (none: the strip
+// goes); the menus stay the host's. A button runs its command through that editor's command
+// target with the toolbar's menu id as the group; the buttons' states follow the editor's
+// QueryStatus, asked again whenever the frame is idle.
+void ShowDocumentToolbars(std::int32_t editor, const std::vector<HandedMenu>& toolbars);
+// Places the strip's toolbars in rows across the top of the frame's client area, `width`
+// wide; the height they take.
+int PlaceToolbars(int width);
+// The frame's messages that concern the strip (a button's command or drop-down, the frame
+// idle): true when handled, with the result.
+bool ToolbarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 void DestroyViewWindow(HWND window);
 
 // The editors (editors.cpp): what registration wrote for the file type services, the frame's
@@ -40,6 +70,10 @@ void DestroyViewWindow(HWND window);
 // the tool did not hand out or whose view is gone), the tool's plug-out.
 Registration ReadRegistration();
 EditorFrame& Editors();
+// The command target of the editor with that id (a new reference), or null.
+IOleCommandTarget* EditorCommandTarget(std::int32_t id);
+// The file of the editor with that id; empty when none is open.
+std::u16string EditorFile(std::int32_t id);
 IDispatch* ViewObject(std::uint64_t number);
 kf::automation::ObjectRef ToolPlugout();
 // Closes every editor, as the IDE closes its documents before it stops its plug-ins.

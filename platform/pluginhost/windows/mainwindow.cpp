@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -88,6 +90,18 @@ void DropDocumentBar() {
     g_documentBar = nullptr;
 }
 
+// The IDE's own menus that take a group of an editor's menus: the print group (place 0001)
+// joins "&File", the tools group (0008) "&Tools"; null for the other places.
+const wchar_t* GroupCaption(const std::u16string& menuId) {
+    static const std::pair<std::u16string_view, const wchar_t*> groups[] = {
+        {u"{4D7E0001-AE48-48AC-AEDF-B84887CE5CE8}", L"&File"},
+        {u"{4D7E0008-AE48-48AC-AEDF-B84887CE5CE8}", L"&Tools"}};
+    for (const auto& [id, caption] : groups)
+        if (menuId == id)
+            return caption;
+    return nullptr;
+}
+
 const KFPMenuItemRecord* RecordOfItem(ULONG_PTR data) {
     return reinterpret_cast<const KFPMenuItemRecord*>(data);
 }
@@ -145,6 +159,8 @@ void DrawRecord(const DRAWITEMSTRUCT& d) {
 }
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; ToolbarMessage(message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_MEASUREITEM:
         if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -283,13 +299,15 @@ void LayOutFrame() {
         GetWindowRect(f.status, &s);
         statusHeight = s.bottom - s.top;
     }
+    // The toolbar strip across the top, the panes and documents below it.
+    const int top = PlaceToolbars(r.right);
     const int height = r.bottom - statusHeight;
     const int left = AnyShown(f.left) ? kLeftWidth : 0;
     const int bottom = AnyShown(f.bottom) ? kBottomHeight : 0;
-    Place(f.left, 0, 0, left, height, false);
+    Place(f.left, 0, top, left, height - top, false);
     Place(f.bottom, left, height - bottom, r.right - left, bottom, true);
     if (f.client)
-        MoveWindow(f.client, left, 0, r.right - left, height - bottom, TRUE);
+        MoveWindow(f.client, left, top, r.right - left, height - bottom - top, TRUE);
     ResizeDockableViews();
 }
 
@@ -337,30 +355,34 @@ HWND ViewWindow(std::uint64_t handle) {
     return window;
 }
 
-void ShowDocumentMenus(const std::vector<HMENU>& menus) {
+void ShowDocumentMenus(const std::vector<HandedMenu>& menus) {
     Frame& f = TheFrame();
     if (!f.window)
         return;
     DropDocumentBar();
     if (!menus.empty()) {
         g_documentBar = CreateMenu();
-        for (HMENU menu : menus) {
+        for (const auto& [id, menu] : menus) {
             if (!menu || !IsMenu(menu))
                 continue;
+            // A group joins the IDE's own menu of its place; its pop-up's name only marks it.
+            const wchar_t* group = GroupCaption(id);
             // A bar lends its pop-ups under their captions; a lone pop-up is lent whole.
             const int count = GetMenuItemCount(menu);
             bool bar = count > 0;
             for (int i = 0; i < count && bar; ++i)
                 bar = GetSubMenu(menu, i) != nullptr;
             if (!bar) {
-                AppendMenuW(g_documentBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"&Menu");
+                AppendMenuW(g_documentBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu),
+                            group ? group : L"&Menu");
                 continue;
             }
             for (int i = 0; i < count; ++i) {
                 wchar_t caption[256] = {};
                 GetMenuStringW(menu, static_cast<UINT>(i), caption, 256, MF_BYPOSITION);
                 AppendMenuW(g_documentBar, MF_POPUP,
-                            reinterpret_cast<UINT_PTR>(GetSubMenu(menu, i)), caption);
+                            reinterpret_cast<UINT_PTR>(GetSubMenu(menu, i)),
+                            group ? group : caption);
             }
         }
     }

@@ -164,8 +164,19 @@ public:
         return S_OK;
     }
 
+    std::vector<HandedMenu> Menus() const {
+        std::vector<HandedMenu> out;
+        for (const auto& [id, menu] : menus_)
+            out.push_back({id, menu});
+        return out;
+    }
+
 private:
     void* Cast(REFIID iid) override {
+        // Answered only by this module's menu services, with themselves: the host reads the
+        // menu id of each menu beside it, which the menu set's interface does not give.
+        if (iid == CLSID_KFPMenuService)
+            return this;
         if (iid == IID_IKFPMenuRegistration)
             return static_cast<IKFPMenuRegistration*>(this);
         if (iid == IID_IKFPMenuSet)
@@ -235,6 +246,26 @@ HRESULT CreateMenuService(REFIID iid, void** out) {
     return hr;
 }
 
+IUnknown* NewMenuService() {
+    IUnknown* service = nullptr;
+    return SUCCEEDED(CreateMenuService(IID_IUnknown, reinterpret_cast<void**>(&service))) ? service
+                                                                                          : nullptr;
+}
+
+std::vector<HandedMenu> HandOverMenus(IUnknown* service) {
+    std::vector<HandedMenu> menus;
+    void* own = nullptr;
+    if (service && SUCCEEDED(service->QueryInterface(CLSID_KFPMenuService, &own))) {
+        auto* menuService = static_cast<MenuService*>(own);
+        menuService->Detach();
+        menus = menuService->Menus();
+        menuService->Release();
+    }
+    if (service)
+        service->Release();
+    return menus;
+}
+
 void DestroyMenuAndRecords(HMENU menu) {
     if (!menu || !IsMenu(menu))
         return;
@@ -249,7 +280,9 @@ void KeepMenu(const std::u16string& menuId, HMENU menu) {
 }
 
 void FreeKeptMenus() {
-    ShowDocumentMenus({}); // the frame's bar lends pop-ups of these menus
+    // The frame's bar lends pop-ups of these menus, its toolbar strip their drop-downs.
+    ShowDocumentMenus({});
+    ShowDocumentToolbars(0, {});
     for (HMENU menu : KeptMenus())
         DestroyMenuAndRecords(menu);
     KeptMenus().clear();

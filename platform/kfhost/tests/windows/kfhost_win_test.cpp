@@ -84,9 +84,12 @@ TEST(KfHost, WindowStepsThatCannotBePlayedFailWithTheirLine) {
              "window-step-errors.scenario:7: unknown message \"WM_NOSUCH\"\n",
              "window-step-errors.scenario:8: the window has no pop-up \"&Nothing\"\n",
              "window-step-errors.scenario:9: no window \"frame/Nowhere\"\n",
+             // No editor is open: the frame shows no toolbars.
+             "window-step-errors.scenario:10: no toolbar 000D shown\n",
              "host: CloseView 2999 -> 0x00000001\n",
-             "window-step-errors.scenario:12: the plug-in has stopped\n",
-             "window-step-errors.scenario:13: no window \"frame/Static/Nowhere\"\n",
+             "window-step-errors.scenario:13: the plug-in has stopped\n",
+             "window-step-errors.scenario:14: no window \"frame/Static/Nowhere\"\n",
+             "toolbar: none shown\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }

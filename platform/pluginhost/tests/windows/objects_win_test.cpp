@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
 #include <docobj.h>
 
 #include "KFGenericPlugin.h"
@@ -459,13 +460,22 @@ public:
     STDMETHODIMP GetCaption(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetDescription(BSTR*) override { return E_NOTIMPL; }
     STDMETHODIMP GetHelpTopic(LONG*) override { return E_NOTIMPL; }
-    // A bar with one pop-up holding an owner-drawn item and its record.
+    // The print group, named as a group; a bar with one pop-up holding an owner-drawn item and
+    // its record.
     STDMETHODIMP RegisterMenus(IUnknown* menus) override {
         calls.push_back(menus ? "RegisterMenus" : "RegisterMenus without a service");
         Ptr<IKFPMenuRegistration> reg;
         if (!menus ||
             FAILED(menus->QueryInterface(IID_IKFPMenuRegistration, reinterpret_cast<void**>(&reg))))
             return E_FAIL;
+        HMENU group = CreateMenu();
+        HMENU print = CreatePopupMenu();
+        AppendMenuW(print, MF_STRING, 105, L"&Print...");
+        AppendMenuW(group, MF_POPUP, reinterpret_cast<UINT_PTR>(print), L"PRINT_GROUP");
+        const GUID printGroup = {
+            0x4d7e0001, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
+        if (const HRESULT hr = reg->RegisterMenu(nullptr, group, printGroup, 0); FAILED(hr))
+            return hr;
         HMENU bar = CreateMenu();
         HMENU popup = CreatePopupMenu();
         AddRecordItem(popup, 2601, L"Chec&k Model...", true);
@@ -474,9 +484,20 @@ public:
             0x4d7e0003, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
         return reg->RegisterMenu(nullptr, bar, id, 0);
     }
-    STDMETHODIMP RegisterToolbars(IUnknown*) override {
+    // A "Standard" toolbar with one button and its record.
+    STDMETHODIMP RegisterToolbars(IUnknown* toolbars) override {
         calls.push_back("RegisterToolbars");
-        return S_OK;
+        Ptr<IKFPMenuRegistration> reg;
+        if (!toolbars || FAILED(toolbars->QueryInterface(IID_IKFPMenuRegistration,
+                                                         reinterpret_cast<void**>(&reg))))
+            return E_FAIL;
+        HMENU bar = CreateMenu();
+        HMENU popup = CreatePopupMenu();
+        AddRecordItem(popup, 50, L"New", true);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"Standard");
+        const GUID id = {
+            0x4d7e000d, 0xae48, 0x48ac, {0xae, 0xdf, 0xb8, 0x48, 0x87, 0xce, 0x5c, 0xe8}};
+        return reg->RegisterMenu(nullptr, bar, id, 0);
     }
     STDMETHODIMP UpdateToolbars(IUnknown*) override { return E_NOTIMPL; }
     STDMETHODIMP GetIcon(LONG*) override { return E_NOTIMPL; }
@@ -646,10 +667,12 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     ASSERT_EQ(open(document.c_str()), S_OK);
     ASSERT_TRUE(g_editor);
     TestEditor* editor = g_editor;
+    // The toolbar strip asks for its buttons' states once it is made.
     const std::vector<std::string> activated = {"RegisterMenus", "RegisterToolbars",
-                                                "RefreshCommands \"\""};
+                                                "RefreshCommands \"\"", "QueryStatus 13 1"};
     EXPECT_EQ(editor->calls, activated);
-    // Its menus are the frame's menu bar; an owner-drawn item is measured from its record.
+    // Its menus are the frame's menu bar, the print group under the IDE's "&File"; an owner-drawn
+    // item is measured from its record.
     Ptr<IKFPViewService> views;
     ASSERT_TRUE(Service(SID_View, IID_IKFPViewService, views));
     IUnknown* unknown = nullptr;
@@ -660,14 +683,16 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
     ASSERT_EQ(main->GetWindow(&frame), S_OK);
     HMENU bar = GetMenu(frame);
     ASSERT_TRUE(bar);
-    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
     wchar_t caption[32] = {};
     GetMenuStringW(bar, 0, caption, 32, MF_BYPOSITION);
+    EXPECT_STREQ(caption, L"&File");
+    GetMenuStringW(bar, 1, caption, 32, MF_BYPOSITION);
     EXPECT_STREQ(caption, L"&Model");
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_DATA | MIIM_ID;
-    ASSERT_TRUE(GetMenuItemInfoW(GetSubMenu(bar, 0), 0, TRUE, &item));
+    ASSERT_TRUE(GetMenuItemInfoW(GetSubMenu(bar, 1), 0, TRUE, &item));
     MEASUREITEMSTRUCT measure{ODT_MENU, 0, item.wID, 0, 0, item.dwItemData};
     EXPECT_EQ(SendMessageW(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)), TRUE);
     EXPECT_GT(measure.itemWidth, 24u);
@@ -710,11 +735,33 @@ TEST_F(HostObjects, EditorsOpenByTheRegisteredFactoryAndShowTheToolsViews) {
                                             "Save"};
     EXPECT_EQ(std::vector<std::string>(editor->calls.end() - 4, editor->calls.end()), steps);
 
-    // Closing the file closes its editor and its window.
+    // Its toolbar is the frame's strip, named by its menu id; a click on the button runs its
+    // command under that group once the toolbar is done with it.
+    HWND strip = FindWindowExW(frame, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    ASSERT_TRUE(strip);
+    wchar_t stripId[64] = {};
+    GetWindowTextW(strip, stripId, 64);
+    EXPECT_STREQ(stripId, group);
+    EXPECT_EQ(SendMessageW(strip, TB_BUTTONCOUNT, 0, 0), 1);
+    EXPECT_TRUE(SendMessageW(strip, TB_GETSTATE, 50, 0) & TBSTATE_ENABLED);
+    RECT button{};
+    ASSERT_TRUE(SendMessageW(strip, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button)));
+    const LPARAM at =
+        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(strip, WM_LBUTTONUP, 0, at);
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);)
+        DispatchMessageW(&msg);
+    const std::vector<std::string> clicked = {"Exec 13 50", "QueryStatus 13 1"};
+    EXPECT_EQ(std::vector<std::string>(editor->calls.end() - 2, editor->calls.end()), clicked);
+    EXPECT_TRUE(Recorded("host: Toolbar {4D7E000D-AE48-48AC-AEDF-B84887CE5CE8} 50 Exec "));
+
+    // Closing the file closes its editor and its window; its menus and toolbars go with it.
     EXPECT_EQ(views->NotifyFileClosed(Bstr(document)), S_OK);
     EXPECT_EQ(editor->calls.back(), "Close");
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(GetMenu(frame), nullptr); // no editor, no menu bar
+    EXPECT_EQ(FindWindowExW(frame, nullptr, TOOLBARCLASSNAMEW, nullptr), nullptr);
     EXPECT_EQ(views->FindViewWindow(Bstr(document), Bstr(L"S, D"), &window), S_FALSE);
     EXPECT_TRUE(Recorded("host: CanOpen Test.Editor"));
     EXPECT_TRUE(Recorded("host: OpenLocation: "));

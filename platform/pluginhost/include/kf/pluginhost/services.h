@@ -276,12 +276,16 @@ private:
     // The editor of the file, opened when there is none; null when none can be opened.
     Editor* EditorFor(std::u16string_view file);
     void CloseEditor(std::size_t index);
+    // Makes the editor the active document, unless it already is: an activation registers
+    // its menus and toolbars again.
+    void ActivateEditor(std::int32_t id);
 
     std::map<std::u16string, OpenedTarget> targets_;
     std::vector<Editor> editors_;
     std::int32_t lastEditorId_ = 0;
-    int closing_ = 0;              // editors being closed
-    bool documentsClosed_ = false; // for good, before the plug-ins stop
+    std::int32_t activeEditor_ = 0; // 0: none, or a window of the fixture is the active one
+    int closing_ = 0;               // editors being closed
+    bool documentsClosed_ = false;  // for good, before the plug-ins stop
     std::map<std::u16string, std::vector<MenuItem>> menus_;
     std::u16string resultList_;
 };
