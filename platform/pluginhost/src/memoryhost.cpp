@@ -239,10 +239,13 @@ public:
         return kOk;
     }
     Status Detach() override {
-        if (!handedOver_)
+        if (!handedOver_) {
+            for (const auto& [id, popups] : menus_)
+                services_.ForgetMenus(id);
             for (auto& [id, popups] : menus_)
                 for (auto& popup : popups)
                     services_.RegisterMenu(id, std::move(popup));
+        }
         handedOver_ = true;
         return kOk;
     }

@@ -477,6 +477,10 @@ void HostServices::RegisterMenu(const std::u16string& menuId, MenuItem menu) {
     menus_[FoldCase(menuId)].push_back(std::move(menu));
 }
 
+void HostServices::ForgetMenus(const std::u16string& menuId) {
+    menus_.erase(FoldCase(menuId));
+}
+
 const std::vector<HostServices::MenuItem>* HostServices::Menus(const std::u16string& menuId) const {
     auto it = menus_.find(FoldCase(menuId));
     return it == menus_.end() ? nullptr : &it->second;

@@ -186,6 +186,7 @@ public:
         // its toolbar strip.
         ShowDocumentMenus(HandOverMenus(menus));
         ShowDocumentToolbars(id, HandOverMenus(toolbars));
+        FreeRetiredMenus();
         shown_ = id;
         HostTranscript().Add("host", "EditorActivated " + QuoteText(it->second.file) +
                                          " RegisterMenus -> " + HrText(registered) +

@@ -109,8 +109,11 @@ bool CloseDockableView(LONG viewId);
 // Closes every view, as the IDE does before it stops its plug-ins.
 void CloseDockableViews();
 
-// Menus a menu set handed over (Detach): printed by menu id, freed by the host.
-void KeepMenu(const std::u16string& menuId, HMENU menu);
+// Menus a menu set handed over (Detach): printed by menu id, freed by the host. Menus under an
+// id handed over again are retired, and freed by FreeRetiredMenus once the frame shows the new
+// ones.
+void KeepMenus(const std::vector<HandedMenu>& menus);
+void FreeRetiredMenus();
 void FreeKeptMenus();
 // Destroys a menu with the item records, captions and images it carries.
 void DestroyMenuAndRecords(HMENU menu);

@@ -4,6 +4,8 @@
 // and the registration regsvr32 writes for it.
 #include <olectl.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,9 +119,15 @@ void FreeRecords(HMENU menu) {
     }
 }
 
-std::vector<HMENU>& KeptMenus() {
-    static auto* kept = new std::vector<HMENU>(); // process lifetime, like the host's
+// The menus handed over, by menu id; process lifetime, like the host's.
+std::vector<HandedMenu>& KeptMenus() {
+    static auto* kept = new std::vector<HandedMenu>();
     return *kept;
+}
+// Menus replaced by a later hand-over, freed once the frame no longer lends them.
+std::vector<HMENU>& RetiredMenus() {
+    static auto* retired = new std::vector<HMENU>();
+    return *retired;
 }
 
 class MenuService final : public ComObject<IKFPMenuRegistration, IKFPMenuSet> {
@@ -158,8 +166,7 @@ public:
     // Hands the registered menus to the host; the set still lists them.
     STDMETHODIMP Detach() override {
         if (!handedOver_)
-            for (auto& [id, menu] : menus_)
-                KeepMenu(id, menu);
+            KeepMenus(Menus());
         handedOver_ = true;
         return S_OK;
     }
@@ -273,18 +280,38 @@ void DestroyMenuAndRecords(HMENU menu) {
     DestroyMenu(menu);
 }
 
-void KeepMenu(const std::u16string& menuId, HMENU menu) {
-    KeptMenus().push_back(menu);
-    for (auto& popup : Popups(menu))
-        Services().RegisterMenu(menuId, std::move(popup));
+void KeepMenus(const std::vector<HandedMenu>& menus) {
+    // A menu id handed over again replaces what was kept under it (an editor registers its
+    // set at each activation).
+    auto& kept = KeptMenus();
+    for (const HandedMenu& handed : menus) {
+        const auto replaced = std::stable_partition(
+            kept.begin(), kept.end(), [&](const HandedMenu& k) { return k.id != handed.id; });
+        for (auto it = replaced; it != kept.end(); ++it)
+            RetiredMenus().push_back(it->menu);
+        kept.erase(replaced, kept.end());
+        Services().ForgetMenus(handed.id);
+    }
+    for (const HandedMenu& handed : menus) {
+        kept.push_back(handed);
+        for (auto& popup : Popups(handed.menu))
+            Services().RegisterMenu(handed.id, std::move(popup));
+    }
+}
+
+void FreeRetiredMenus() {
+    for (HMENU menu : RetiredMenus())
+        DestroyMenuAndRecords(menu);
+    RetiredMenus().clear();
 }
 
 void FreeKeptMenus() {
     // The frame's bar lends pop-ups of these menus, its toolbar strip their drop-downs.
     ShowDocumentMenus({});
     ShowDocumentToolbars(0, {});
-    for (HMENU menu : KeptMenus())
-        DestroyMenuAndRecords(menu);
+    FreeRetiredMenus();
+    for (const HandedMenu& kept : KeptMenus())
+        DestroyMenuAndRecords(kept.menu);
     KeptMenus().clear();
     Services().FreeMenus();
 }

@@ -254,6 +254,9 @@ public:
         std::optional<MenuItemRecord> record = std::nullopt;
     };
     void RegisterMenu(const std::u16string& menuId, MenuItem menu);
+    // Drops what was registered under the menu id: a plug-in that hands over a menu id again
+    // replaces its menus.
+    void ForgetMenus(const std::u16string& menuId);
     const std::vector<MenuItem>* Menus(const std::u16string& menuId) const;
     // Prints the menus of one id into the transcript.
     void DumpMenus(const std::u16string& menuId);
