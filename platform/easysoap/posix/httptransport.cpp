@@ -91,7 +91,7 @@ struct CurlHandle {
     curl_slist* headers = nullptr;
     std::optional<std::string> headersAction;
     std::size_t lastBody = 0;
-    std::string spareBody; // storage of an earlier answer, for the next
+    std::string spareBody;       // storage of an earlier answer, for the next
     bool connectionOpen = false; // the last request may have left its connection open
 
     CurlHandle() = default;
