@@ -91,6 +91,7 @@ struct CurlHandle {
     curl_slist* headers = nullptr;
     std::optional<std::string> headersAction;
     std::size_t lastBody = 0;
+    std::string spareBody;       // storage of an earlier answer, for the next
     bool connectionOpen = false; // the last request may have left its connection open
 
     CurlHandle() = default;
@@ -162,6 +163,8 @@ public:
                 throw SOAPMemoryException();
         }
         HttpResponse response;
+        response.body = std::move(h.spareBody);
+        response.body.clear();
         // Answers of one proxy are alike in size: room for the last one's saves the string's
         // growing step by step (bounded, so one huge answer is not reserved again and again).
         response.body.reserve(std::min<std::size_t>(h.lastBody, kReserveLimit));
@@ -198,6 +201,13 @@ public:
         response.status = static_cast<int>(status);
         h.lastBody = response.body.size();
         return response;
+    }
+
+    void GiveBack(std::string&& body) override {
+        // Small answers' storage is kept with the handle (which may serve later proxies too);
+        // a large one's goes, so that an idle handle holds little.
+        if (h_ && body.capacity() <= kKeptAnswer)
+            h_->spareBody = std::move(body);
     }
 
 private:
@@ -258,6 +268,7 @@ private:
     }
 
     static constexpr std::size_t kReserveLimit = 1 << 20;
+    static constexpr std::size_t kKeptAnswer = 64 * 1024;
     std::unique_ptr<CurlHandle> h_;
 };
 

@@ -44,20 +44,23 @@ bool NamesUtf8(std::string_view name) {
 void CheckProlog(std::string_view bytes) {
     Units u(bytes);
     if (u.LookingAt("<?xml") && IsSpaceUnit(u.Peek(5))) {
-        // Every answer has a declaration: it is read in place, without a string for it.
-        constexpr std::size_t kLongest = 256;
-        char text[kLongest];
-        std::size_t length = 0;
-        for (std::size_t k = 0; !u.AtEnd(k) && length < kLongest; ++k) {
-            text[length++] = static_cast<char>(u.Peek(k));
-            if (std::string_view(text, length).ends_with("?>"))
-                break;
-        }
-        const std::string_view encoding = EncodingOf(std::string_view(text, length));
-        if (u.Utf8Mark() && !encoding.empty() && !NamesUtf8(encoding)) {
-            throw SOAPException("Invalid response: a UTF-8 byte order mark before a declaration "
-                                "of the encoding '" +
-                                std::string(encoding) + "'");
+        // Only after a UTF-8 byte order mark does the declared encoding matter here; the
+        // declaration is then read in place, without a string for it.
+        if (u.Utf8Mark()) {
+            constexpr std::size_t kLongest = 256;
+            char text[kLongest];
+            std::size_t length = 0;
+            for (std::size_t k = 0; !u.AtEnd(k) && length < kLongest; ++k) {
+                text[length++] = static_cast<char>(u.Peek(k));
+                if (std::string_view(text, length).ends_with("?>"))
+                    break;
+            }
+            const std::string_view encoding = EncodingOf(std::string_view(text, length));
+            if (!encoding.empty() && !NamesUtf8(encoding)) {
+                throw SOAPException("Invalid response: a UTF-8 byte order mark before a "
+                                    "declaration of the encoding '" +
+                                    std::string(encoding) + "'");
+            }
         }
         if (!u.SkipPast("?>"))
             return;

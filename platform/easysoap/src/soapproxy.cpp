@@ -85,14 +85,24 @@ SOAPProxy::~SOAPProxy() = default;
 
 const SOAPResponse& SOAPProxy::Execute(const SOAPMethod& method) {
     ReadUrls();
+    ReserveRequestBuffer();
     XMLComposer::ComposeEnvelope(method, style_, body_);
     return Send(method.GetSoapAction());
 }
 
 const SOAPResponse& SOAPProxy::Execute(const SimpleMethod& method) {
     ReadUrls();
+    ReserveRequestBuffer();
     XMLComposer::ComposeEnvelope(method, style_, body_);
     return Send(method.action);
+}
+
+void SOAPProxy::ReserveRequestBuffer() {
+    // Room for a small envelope at once: a proxy's first request (the only one, for a script
+    // that makes a proxy per call) would otherwise grow the buffer step by step.
+    constexpr std::size_t kFirstRequestBuffer = 2048;
+    if (body_.capacity() < kFirstRequestBuffer)
+        body_.reserve(kFirstRequestBuffer);
 }
 
 void SOAPProxy::ReadUrls() {
@@ -184,6 +194,12 @@ const SOAPResponse& SOAPProxy::Send(const std::optional<std::string>& action) {
                             std::string("\nTransport failure: ") + e.what() + "\n");
         throw;
     }
+    // The answer's text is read into the response tree; its storage serves the next answer.
+    struct GiveBackAnswer {
+        HttpTransport& transport;
+        std::string& body;
+        ~GiveBackAnswer() { transport.GiveBack(std::move(body)); }
+    } giveBackAnswer{*transport_, answer.body};
     if (logging) {
         SOAPDebugger::Write(SOAPDebugger::kMessageLevel,
                             "\nResponse (HTTP " + std::to_string(answer.status) + "):\n");

@@ -63,6 +63,14 @@ public:
     void Skip(std::size_t units) { at_ += units * width_; }
     // Past the next `end`; false, where it stays, when there is none.
     bool SkipPast(std::string_view end) {
+        if (width_ == 1) {
+            // A byte is its own unit, and no byte above ASCII matches an ASCII one.
+            const std::size_t found = s_.find(end, at_);
+            if (found == std::string_view::npos)
+                return false;
+            at_ = found + end.size();
+            return true;
+        }
         for (; !AtEnd(end.size() - 1); Skip(1)) {
             if (LookingAt(end)) {
                 Skip(end.size());

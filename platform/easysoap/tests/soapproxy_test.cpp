@@ -134,6 +134,30 @@ TEST(SoapProxy, WithoutKeepingEveryCallHasItsOwnConnection) {
     EXPECT_EQ(requests[3].target, "/other");
 }
 
+// The storage of one answer serves the next (of the same proxy, or of a later proxy that takes
+// up its HTTP set-up): each answer is read alone, whatever the sizes of those before it.
+TEST(SoapProxy, EachAnswerIsReadAloneWhateverCameBefore) {
+    LoopbackServer server;
+    const auto answer = [](const std::string& text) {
+        return Envelope("<m:EchoResponse xmlns:m=\"urn:e\"><return>" + text +
+                        "</return></m:EchoResponse>");
+    };
+    const std::string large(40'000, 'x');
+    const std::string sequence[] = {large, "short", "", large + "y", "z"};
+    for (const bool keep : {true, false}) {
+        for (int proxyNumber = 0; proxyNumber < 2; ++proxyNumber) {
+            std::unique_ptr<SOAPProxy> proxy(InitSOAPProxy(server.Url().c_str(), 5, 2));
+            proxy->SetKeepConnection(keep);
+            for (const std::string& text : sequence) {
+                server.Enqueue({200, answer(text)});
+                EXPECT_EQ(proxy->Execute(Echo()).GetMethod().GetParameter("return").GetString(),
+                          text)
+                    << "keep " << keep << ", proxy " << proxyNumber << ", " << text.size();
+            }
+        }
+    }
+}
+
 TEST(SoapProxy, GoesThroughTheProxyServerWithItsCredentials) {
     LoopbackServer proxyServer;
     proxyServer.SetDefault({200, kAnswer});

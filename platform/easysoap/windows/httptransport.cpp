@@ -66,17 +66,9 @@ public:
                 }
             }
         } closing{*this, request.keepConnection};
-        const std::optional<Url> url = ParseUrl(request.url);
-        if (!url)
-            throw SOAPSocketException("Invalid endpoint URL " + request.url);
-        const bool secure = url->scheme == "https";
-        std::string proxyName;
-        if (!request.proxyUrl.empty()) {
-            const std::optional<Url> proxy = ParseUrl(request.proxyUrl);
-            if (!proxy)
-                throw SOAPSocketException("Invalid proxy server URL " + request.proxyUrl);
-            proxyName = proxy->host + ":" + std::to_string(proxy->port);
-        }
+        const Prepared& p = Prepare(request);
+        const std::string& proxyName = p.proxyName;
+        const bool secure = p.secure;
         if (!session_ || proxyName != proxyName_) {
             connect_.Reset();
             const std::wstring wideProxy = Wide(proxyName);
@@ -93,15 +85,15 @@ public:
         const int ms =
             (request.timeoutSeconds > 0 ? request.timeoutSeconds : request.stallSeconds) * 1000;
         WinHttpSetTimeouts(session_.get(), ms, ms, ms, ms);
-        if (!connect_ || url->host != host_ || url->port != port_) {
-            connect_.Reset(WinHttpConnect(session_.get(), Wide(url->host).c_str(),
-                                          static_cast<INTERNET_PORT>(url->port), 0));
+        if (!connect_ || p.url.host != host_ || p.url.port != port_) {
+            connect_.Reset(WinHttpConnect(session_.get(), p.host.c_str(),
+                                          static_cast<INTERNET_PORT>(p.url.port), 0));
             if (!connect_)
                 Fail(request);
-            host_ = url->host;
-            port_ = url->port;
+            host_ = p.url.host;
+            port_ = p.url.port;
         }
-        Handle req(WinHttpOpenRequest(connect_.get(), L"POST", Wide(url->path).c_str(), nullptr,
+        Handle req(WinHttpOpenRequest(connect_.get(), L"POST", p.path.c_str(), nullptr,
                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                       secure ? WINHTTP_FLAG_SECURE : 0));
         if (!req)
@@ -111,27 +103,16 @@ public:
         DWORD responseTimeout = static_cast<DWORD>(ms);
         WinHttpSetOption(req.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
                          sizeof responseTimeout);
-        std::string headers = "Content-Type: text/xml; charset=utf-8\r\n";
-        if (request.soapAction)
-            headers += "SOAPAction: \"" + *request.soapAction + "\"\r\n";
-        if (request.user)
-            headers += "Authorization: " + Basic(request.user, request.password) + "\r\n";
-        if (!proxyName.empty() && request.proxyUser) {
-            if (secure) {
-                // Through a tunnel the proxy credentials belong to the CONNECT request.
-                const std::wstring u = Wide(*request.proxyUser);
-                const std::wstring p = Wide(request.proxyPassword.value_or(""));
-                WinHttpSetOption(req.get(), WINHTTP_OPTION_PROXY_USERNAME,
-                                 const_cast<wchar_t*>(u.c_str()), static_cast<DWORD>(u.size()));
-                WinHttpSetOption(req.get(), WINHTTP_OPTION_PROXY_PASSWORD,
-                                 const_cast<wchar_t*>(p.c_str()), static_cast<DWORD>(p.size()));
-            } else {
-                headers +=
-                    "Proxy-Authorization: " + Basic(request.proxyUser, request.proxyPassword) +
-                    "\r\n";
-            }
+        if (!proxyName.empty() && request.proxyUser && secure) {
+            // Through a tunnel the proxy credentials belong to the CONNECT request.
+            WinHttpSetOption(req.get(), WINHTTP_OPTION_PROXY_USERNAME,
+                             const_cast<wchar_t*>(p.proxyUser.c_str()),
+                             static_cast<DWORD>(p.proxyUser.size()));
+            WinHttpSetOption(req.get(), WINHTTP_OPTION_PROXY_PASSWORD,
+                             const_cast<wchar_t*>(p.proxyPassword.c_str()),
+                             static_cast<DWORD>(p.proxyPassword.size()));
         }
-        const std::wstring wideHeaders = Wide(headers);
+        const std::wstring& wideHeaders = p.headers;
         const DWORD length = static_cast<DWORD>(request.body.size());
         if (!WinHttpSendRequest(req.get(), wideHeaders.c_str(), static_cast<DWORD>(-1L),
                                 const_cast<char*>(request.body.data()), length, length, 0) ||
@@ -139,6 +120,8 @@ public:
             Fail(request);
         }
         HttpResponse response;
+        response.body = std::move(spareBody_);
+        response.body.clear();
         DWORD status = 0;
         DWORD size = sizeof status;
         WinHttpQueryHeaders(req.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -176,7 +159,77 @@ public:
         return response;
     }
 
+    void GiveBack(std::string&& body) override {
+        // Small answers' storage serves the next answer; a large one's goes.
+        if (body.capacity() <= 64 * 1024)
+            spareBody_ = std::move(body);
+    }
+
 private:
+    // What a request's texts make for WinHTTP. Calls through one proxy send alike requests:
+    // the last request's are kept, and made again only when one of its texts differs.
+    struct Prepared {
+        // The texts they were made from.
+        std::string endpoint, proxyUrl;
+        std::optional<std::string> soapAction, user, password, proxyUser8, proxyPassword8;
+        // What was made of them.
+        Url url;
+        bool secure = false;
+        std::string proxyName; // host:port of the proxy server, empty without one
+        std::wstring host, path, headers, proxyUser, proxyPassword;
+
+        bool MadeFrom(const HttpRequest& r) const {
+            return endpoint == r.url && proxyUrl == r.proxyUrl && soapAction == r.soapAction &&
+                   user == r.user && password == r.password && proxyUser8 == r.proxyUser &&
+                   proxyPassword8 == r.proxyPassword;
+        }
+    };
+
+    const Prepared& Prepare(const HttpRequest& request) {
+        if (prepared_ && prepared_->MadeFrom(request))
+            return *prepared_;
+        prepared_.reset();
+        Prepared p;
+        const std::optional<Url> url = ParseUrl(request.url);
+        if (!url)
+            throw SOAPSocketException("Invalid endpoint URL " + request.url);
+        p.url = *url;
+        p.secure = url->scheme == "https";
+        if (!request.proxyUrl.empty()) {
+            const std::optional<Url> proxy = ParseUrl(request.proxyUrl);
+            if (!proxy)
+                throw SOAPSocketException("Invalid proxy server URL " + request.proxyUrl);
+            p.proxyName = proxy->host + ":" + std::to_string(proxy->port);
+        }
+        p.host = Wide(url->host);
+        p.path = Wide(url->path);
+        std::string headers = "Content-Type: text/xml; charset=utf-8\r\n";
+        if (request.soapAction)
+            headers += "SOAPAction: \"" + *request.soapAction + "\"\r\n";
+        if (request.user)
+            headers += "Authorization: " + Basic(request.user, request.password) + "\r\n";
+        if (!p.proxyName.empty() && request.proxyUser) {
+            if (p.secure) {
+                p.proxyUser = Wide(*request.proxyUser);
+                p.proxyPassword = Wide(request.proxyPassword.value_or(""));
+            } else {
+                headers +=
+                    "Proxy-Authorization: " + Basic(request.proxyUser, request.proxyPassword) +
+                    "\r\n";
+            }
+        }
+        p.headers = Wide(headers);
+        p.endpoint = request.url;
+        p.proxyUrl = request.proxyUrl;
+        p.soapAction = request.soapAction;
+        p.user = request.user;
+        p.password = request.password;
+        p.proxyUser8 = request.proxyUser;
+        p.proxyPassword8 = request.proxyPassword;
+        prepared_ = std::move(p);
+        return *prepared_;
+    }
+
     [[noreturn]] static void Fail(const HttpRequest& request) {
         const DWORD error = GetLastError();
         switch (error) {
@@ -207,6 +260,8 @@ private:
     std::string proxyName_;
     std::string host_;
     int port_ = 0;
+    std::string spareBody_;
+    std::optional<Prepared> prepared_;
 };
 
 } // namespace

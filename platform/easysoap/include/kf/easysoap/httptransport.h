@@ -38,6 +38,9 @@ public:
     // POST with Content-Type text/xml; charset=utf-8. Raises SOAPSocketException when no
     // complete answer arrives; any HTTP status is an answer.
     virtual HttpResponse Post(const HttpRequest& request) = 0;
+    // The body of an answer its caller is done with: a transport may write a later answer into
+    // its storage rather than allocate anew.
+    virtual void GiveBack(std::string&& body) { (void)body; }
 };
 
 // A transport may come from the transports that proxies ended before (with their options

@@ -57,6 +57,7 @@ public:
 
 private:
     void ReadUrls();
+    void ReserveRequestBuffer();
     const SOAPResponse& Send(const std::optional<std::string>& action);
 
     std::string endpoint_;
