@@ -1,8 +1,6 @@
 // The generation dialog's window over the module's resources: the tree mirrored from the model
 // with its check boxes and image strip, the minimum tracking size and the anchored controls,
 // the check-only mode's hidden controls and title.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,62 +8,38 @@
 #include <functional>
 #include <string>
 
-#include "dialogrunner.h"
+#include "dialogwindowtest.h"
 #include "fakehost.h"
 #include "faketool.h"
 #include "kf/model/ui/controls.h"
 #include "kf/model/ui/generationdialog.h"
-#include "kf/wintest/process.h"
 
 namespace kf::model::ui {
 namespace {
 
-using kf::wintest::WinePath;
 using test::FakeHost;
 using test::Tool;
 
-// Runs the dialog and, once it is up, `inspect` on its window; then cancels it.
-std::function<void(HWND)> inspect;
-UINT_PTR timer = 0;
-
-void CALLBACK Inspect(HWND, UINT, UINT_PTR, DWORD) {
-    KillTimer(nullptr, timer);
-    HWND dialog = GetActiveWindow();
-    if (dialog)
-        inspect(dialog);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-class GenerationDialogWindowTest : public testing::Test {
+class GenerationDialogWindowTest : public DialogWindowTest {
 protected:
     void SetUp() override {
-        module_ = LoadLibraryExW(WinePath(KF_MODELBRIDGE_DLL).c_str(), nullptr,
-                                 LOAD_WITH_ALTERED_SEARCH_PATH);
-        ASSERT_TRUE(module_);
+        DialogWindowTest::SetUp();
         const auto orders = tool.Package(u"Orders");
         tool.Symbol(orders, u"w_order", u"window");
         tool.Symbol(orders, u"n_app : 1", u"application");
         tool.Package(u"Stock")->fields[u"Generated"] = automation::Value(false);
     }
-    void TearDown() override { FreeLibrary(module_); }
 
-    DialogEnd Run(GenerationDialog& dialog, std::function<void(HWND)> check) {
-        inspect = std::move(check);
-        timer = SetTimer(nullptr, 0, 200, Inspect);
-        WindowsDialogRunner runner(module_);
-        return runner.RunGenerationDialog(dialog, 0);
+    // Runs the dialog, `inspect` on its window once it is up, then cancels it.
+    DialogEnd Run(GenerationDialog& dialog, std::function<void(HWND)> inspect) {
+        return RunAndAct(
+            [&](WindowsDialogRunner& runner) { return runner.RunGenerationDialog(dialog, 0); },
+            std::move(inspect));
     }
 
-    HMODULE module_ = nullptr;
     Tool tool;
     FakeHost host;
 };
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
 
 // 0 no box, 1 unchecked, 2 checked.
 UINT CheckImage(HWND tree, HTREEITEM item) {
@@ -78,12 +52,6 @@ UINT CheckImage(HWND tree, HTREEITEM item) {
 HTREEITEM Next(HWND tree, HTREEITEM item, UINT how) {
     return reinterpret_cast<HTREEITEM>(
         SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-}
-
-RECT RectOf(HWND control) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    return rect;
 }
 
 TEST_F(GenerationDialogWindowTest, TreeChecksImagesAndSizes) {

@@ -1,63 +1,30 @@
 // The Rename dialog's window over the module's resources (its title and font): it starts with the
 // old name, takes at most 40 characters, hands back what the user typed (trimmed) on OK and nothing
 // on Cancel, and its Help button asks the host for the dialog's topic.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <functional>
 #include <string>
 
-#include "dialogrunner.h"
+#include "dialogwindowtest.h"
 #include "fakehost.h"
 #include "kf/model/ui/controls.h"
 #include "kf/model/ui/renamedialog.h"
-#include "kf/wintest/process.h"
 
 namespace kf::model::ui {
 namespace {
 
-using kf::wintest::WinePath;
 using test::FakeHost;
 
-// Once the dialog is up, `act` runs on its window and ends it.
-std::function<void(HWND)> act;
-UINT_PTR timer = 0;
-
-void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
-    KillTimer(nullptr, timer);
-    if (HWND dialog = GetActiveWindow())
-        act(dialog);
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
-void Click(HWND dialog, int button) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
-
-class RenameWindowTest : public testing::Test {
+class RenameWindowTest : public DialogWindowTest {
 protected:
-    void SetUp() override {
-        module_ = LoadLibraryExW(WinePath(KF_MODELBRIDGE_DLL).c_str(), nullptr,
-                                 LOAD_WITH_ALTERED_SEARCH_PATH);
-        ASSERT_TRUE(module_);
-    }
-    void TearDown() override { FreeLibrary(module_); }
-
-    DialogEnd Run(RenameDialog& dialog, std::function<void(HWND)> then) {
-        act = std::move(then);
-        timer = SetTimer(nullptr, 0, 200, Act);
-        WindowsDialogRunner runner(module_);
-        return runner.RunRenameDialog(dialog, 0);
+    // `act` ends the dialog.
+    DialogEnd Run(RenameDialog& dialog, std::function<void(HWND)> act) {
+        return RunAndAct(
+            [&](WindowsDialogRunner& runner) { return runner.RunRenameDialog(dialog, 0); },
+            std::move(act), Then::Nothing);
     }
 
-    HMODULE module_ = nullptr;
     FakeHost host;
 };
 

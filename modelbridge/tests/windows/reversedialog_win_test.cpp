@@ -1,8 +1,6 @@
 // The reverse dialog's window over the module's resources: the model file, the modes with
 // their item data, the tree of libraries and entries with check boxes, and the sizes: never
 // smaller than 394 x 360 pixels, the controls following their anchors when it grows.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,62 +8,32 @@
 #include <functional>
 #include <string>
 
-#include "dialogrunner.h"
+#include "dialogwindowtest.h"
 #include "fakehost.h"
 #include "kf/model/ui/controls.h"
 #include "kf/model/ui/reversedialog.h"
-#include "kf/wintest/process.h"
 
 namespace kf::model::ui {
 namespace {
 
-using kf::wintest::WinePath;
 using test::FakeHost;
 
-// Runs the dialog and, once it is up, `inspect` on its window; then cancels it.
-std::function<void(HWND)> inspect;
-UINT_PTR timer = 0;
-
-void CALLBACK Inspect(HWND, UINT, UINT_PTR, DWORD) {
-    KillTimer(nullptr, timer);
-    HWND dialog = GetActiveWindow();
-    if (dialog)
-        inspect(dialog);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-RECT RectOf(HWND control) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    return rect;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
-class ReverseDialogWindowTest : public testing::Test {
+class ReverseDialogWindowTest : public DialogWindowTest {
 protected:
     void SetUp() override {
-        module_ = LoadLibraryExW(WinePath(KF_MODELBRIDGE_DLL).c_str(), nullptr,
-                                 LOAD_WITH_ALTERED_SEARCH_PATH);
-        ASSERT_TRUE(module_);
+        DialogWindowTest::SetUp();
         host.targets[u"c:\\work\\app.kft"][u"oompath"] = u"";
         host.libraries[u"c:\\work\\app.kft"] = {
             {u"c:\\work\\orders.kfl", {{u"w_order.srw", u"w window"}, {u"z.txt", u"z other"}}}};
     }
-    void TearDown() override { FreeLibrary(module_); }
 
-    DialogEnd Run(ReverseDialog& dialog, std::function<void(HWND)> check) {
-        inspect = std::move(check);
-        timer = SetTimer(nullptr, 0, 200, Inspect);
-        WindowsDialogRunner runner(module_);
-        return runner.RunReverseDialog(dialog, 0);
+    // Runs the dialog, `inspect` on its window once it is up, then cancels it.
+    DialogEnd Run(ReverseDialog& dialog, std::function<void(HWND)> inspect) {
+        return RunAndAct(
+            [&](WindowsDialogRunner& runner) { return runner.RunReverseDialog(dialog, 0); },
+            std::move(inspect));
     }
 
-    HMODULE module_ = nullptr;
     FakeHost host;
 };
 
