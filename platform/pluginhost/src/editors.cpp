@@ -135,6 +135,9 @@ void HostServices::NotifyFileClosed(std::u16string_view file) {
     for (std::size_t i = editors_.size(); i-- > 0;)
         if (FoldCase(editors_[i].file) == FoldCase(file))
             CloseEditor(i);
+    // As in an MDI frame, the last document opened of those left becomes the active one.
+    if (!activeEditor_ && !editors_.empty() && closing_ == 0)
+        ActivateEditor(editors_.back().id);
 }
 
 void HostServices::CloseEditors() {

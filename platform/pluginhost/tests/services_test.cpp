@@ -255,6 +255,25 @@ TEST(HostServices, ViewLocationsOpenOrFindTheFilesEditor) {
               "host: OpenEditor \"C:\\\\m\\\\a.oom\" -> none (the IDE is stopping)");
 }
 
+// Closing the active document's file makes the last opened of the editors left the active one;
+// closing another's, or all of them to stop, activates none.
+TEST(HostServices, ClosingTheActiveEditorActivatesTheLastOpenedLeft) {
+    Transcript t;
+    HostServices host(t);
+    FakeFrame frame;
+    host.editorFrame = &frame;
+    host.isViewObject = [](std::uint64_t) { return true; };
+    for (const char16_t* file : {u"a", u"b", u"c"})
+        host.OpenLocation(u"kfp://?action=open&path=" + std::u16string(file) +
+                          u".oom&entry=E, D&dispatch=1");
+    frame.calls.clear();
+    host.NotifyFileClosed(u"a.oom");
+    host.NotifyFileClosed(u"c.oom");
+    host.CloseEditors();
+    const std::vector<std::string> calls = {"close 1", "close 3", "activate 2", "close 2"};
+    EXPECT_EQ(frame.calls, calls);
+}
+
 // Diagram windows: found by model file (ignoring case) and exact description; activation and
 // close requests are recorded with what the window shows; a closed one is found no more.
 TEST(HostServices, DiagramWindowsAreFoundActivatedAndClosed) {
