@@ -30,6 +30,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -784,36 +785,30 @@ void MeasureSmallCall(const std::string& module, bool quick, bool callgrind) {
         const double libraryNews = NewsPerCall(libraryCall, 10);
         const double extNews = NewsPerCall([&] { ext.Call(); }, 10);
         const double gsoapNews = gsoapCall ? NewsPerCall(gsoapCall, 10) : 0;
-        // Alternate them so that load on the machine falls on all alike.
         const double newProxyNews = cache ? 0 : NewsPerCall([&] { ext.CallOnNewProxy(); }, 10);
         double extBest = 1e300, bareBest = 1e300, libraryBest = 1e300, gsoapBest = 1e300;
         double newProxyBest = 1e300;
         const int perRound = cache ? calls : calls / 4;
+        // Each variant's batch of calls, the best of the rounds. The server's threads share the
+        // core and finish a batch's closed connections during the next one, so each round runs
+        // the batches in another order: no variant always pays for the same other.
+        std::vector<std::pair<double*, std::function<void()>>> batches = {
+            {&extBest, [&] { ext.Call(); }},
+            {&bareBest, [&] { bare.Post(cache); }},
+            {&libraryBest, libraryCall}};
+        if (gsoapCall)
+            batches.emplace_back(&gsoapBest, gsoapCall);
+        if (!cache)
+            batches.emplace_back(&newProxyBest, [&] { ext.CallOnNewProxy(); });
+        std::mt19937 order(1); // the same orders in every run
         for (int r = 0; r < rounds; ++r) {
-            if (!cache) {
-                newProxyBest = std::min(newProxyBest, Seconds([&] {
-                                            for (int i = 0; i < perRound; ++i)
-                                                ext.CallOnNewProxy();
-                                        }));
+            std::shuffle(batches.begin(), batches.end(), order);
+            for (auto& [best, call] : batches) {
+                *best = std::min(*best, Seconds([&] {
+                    for (int c = 0; c < perRound; ++c)
+                        call();
+                }));
             }
-            if (gsoapCall) {
-                gsoapBest = std::min(gsoapBest, Seconds([&] {
-                                         for (int i = 0; i < perRound; ++i)
-                                             gsoapCall();
-                                     }));
-            }
-            extBest = std::min(extBest, Seconds([&] {
-                                   for (int i = 0; i < perRound; ++i)
-                                       ext.Call();
-                               }));
-            bareBest = std::min(bareBest, Seconds([&] {
-                                    for (int i = 0; i < perRound; ++i)
-                                        bare.Post(cache);
-                                }));
-            libraryBest = std::min(libraryBest, Seconds([&] {
-                                       for (int i = 0; i < perRound; ++i)
-                                           libraryCall();
-                                   }));
         }
         library.reset();
         const double extCall = extBest / perRound, bareCall = bareBest / perRound;
