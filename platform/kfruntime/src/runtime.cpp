@@ -152,8 +152,12 @@ Handle Runtime::NextHandle() {
 template <class... A> Handle Runtime::Keep(A&&... args) {
     Handle h = NextHandle();
     handles_.Insert(h, std::forward<A>(args)...);
-    scopes_.back().push_back(h);
+    scopes_.back().handles.push_back(h);
     return h;
+}
+
+Handle Runtime::KeepText(std::u16string_view text) {
+    return Keep(scopes_.back().texts.Copy(text));
 }
 
 // Texts, blobs and the like end where they are taken out; objects and arrays end once every
@@ -201,21 +205,22 @@ void Runtime::OpenScope() {
 }
 
 void Runtime::CloseScope() {
-    // Take the list out first: handlers run meanwhile may open and close scopes of their own.
-    std::vector<Handle> dying = std::move(scopes_.back());
+    // Take the scope out first: handlers run meanwhile may open and close scopes of their own.
+    ScopeState dying = std::move(scopes_.back());
     scopes_.pop_back();
-    DropHandles(dying);
-    // A list that grew large for one call is not kept.
-    if (dying.capacity() <= kSpareListCapacity && spareScopes_.size() < kSpareScopes) {
-        dying.clear();
+    DropHandles(dying.handles);
+    // The texts go once no handle shows them; a list that grew large for one call is not kept.
+    dying.texts.Clear();
+    if (dying.handles.capacity() <= kSpareListCapacity && spareScopes_.size() < kSpareScopes) {
+        dying.handles.clear();
         spareScopes_.push_back(std::move(dying));
     }
 }
 
 void Runtime::ReleaseTemporaries() {
-    std::vector<Handle> dying = std::move(scopes_.front());
-    scopes_.front().clear();
-    DropHandles(dying);
+    ScopeState dying = std::move(scopes_.front());
+    scopes_.front() = ScopeState{};
+    DropHandles(dying.handles);
 }
 
 std::size_t Runtime::LiveHandleCount() const {
@@ -240,8 +245,8 @@ ArrayRef Runtime::ArrayOf(ArrayHandle array) const {
 std::optional<Value> Runtime::ValueOf(Handle h, ValueType type) const {
     switch (type) {
     case ValueType::String:
-        if (auto* s = Resolve<std::u16string>(h))
-            return Value::Of(type, *s);
+        if (auto* s = Resolve<ScopeText>(h))
+            return Value::Of(type, std::u16string(s->View()));
         break;
     case ValueType::Blob:
         if (auto* b = Resolve<Blob>(h))
@@ -295,7 +300,9 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
     return std::visit(
         [this](const auto& d) -> Handle {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, std::u16string> || std::is_same_v<T, Blob> ||
+            if constexpr (std::is_same_v<T, std::u16string>) {
+                return KeepText(d);
+            } else if constexpr (std::is_same_v<T, Blob> ||
                           std::is_same_v<T, Date> || std::is_same_v<T, Time> ||
                           std::is_same_v<T, DateTime> || std::is_same_v<T, Decimal>) {
                 return Keep(d);
@@ -1034,12 +1041,12 @@ Status Runtime::SetObjectArrayItem(ArrayHandle a, Index i, ObjectHandle v) {
 // --- Strings, blobs, dates, times, decimals ------------------------------------------------
 
 StringHandle Runtime::NewString(const char16_t* text) {
-    return text == nullptr ? kNoHandle : Keep(std::u16string(text));
+    return text == nullptr ? kNoHandle : KeepText(text);
 }
 
 const char16_t* Runtime::GetStringText(StringHandle string) {
-    auto* s = Resolve<std::u16string>(string);
-    return s != nullptr ? s->c_str() : nullptr;
+    auto* s = Resolve<ScopeText>(string);
+    return s != nullptr ? s->text : nullptr;
 }
 
 BlobHandle Runtime::NewBlob(const void* bytes, std::uint32_t length) {
