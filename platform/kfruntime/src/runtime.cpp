@@ -229,7 +229,15 @@ std::size_t Runtime::LiveHandleCount() const {
 
 template <class T> T* Runtime::Resolve(Handle h) const {
     Entry* entry = handles_.Find(h);
-    return entry != nullptr ? std::get_if<T>(entry) : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    if constexpr (std::is_same_v<T, Blob> || std::is_same_v<T, DateTime> ||
+                  std::is_same_v<T, Decimal>) {
+        auto* held = std::get_if<std::unique_ptr<T>>(entry);
+        return held != nullptr ? held->get() : nullptr;
+    } else {
+        return std::get_if<T>(entry);
+    }
 }
 
 ObjectRef Runtime::ObjectOf(ObjectHandle object) const {
@@ -302,9 +310,10 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, std::u16string>) {
                 return KeepText(d);
-            } else if constexpr (std::is_same_v<T, Blob> ||
-                          std::is_same_v<T, Date> || std::is_same_v<T, Time> ||
-                          std::is_same_v<T, DateTime> || std::is_same_v<T, Decimal>) {
+            } else if constexpr (std::is_same_v<T, Blob> || std::is_same_v<T, DateTime> ||
+                                 std::is_same_v<T, Decimal>) {
+                return Keep(std::make_unique<T>(d));
+            } else if constexpr (std::is_same_v<T, Date> || std::is_same_v<T, Time>) {
                 return Keep(d);
             } else if constexpr (std::is_same_v<T, ObjectRef>) {
                 return d && !d->destroyed ? Keep(d) : kNoHandle;
@@ -1053,7 +1062,7 @@ BlobHandle Runtime::NewBlob(const void* bytes, std::uint32_t length) {
     if (bytes == nullptr && length != 0)
         return kNoHandle;
     const auto* p = static_cast<const std::uint8_t*>(bytes);
-    return Keep(length != 0 ? Blob(p, p + length) : Blob{});
+    return Keep(length != 0 ? std::make_unique<Blob>(p, p + length) : std::make_unique<Blob>());
 }
 
 std::uint32_t Runtime::GetBlobLength(BlobHandle blob) {
@@ -1075,7 +1084,7 @@ TimeHandle Runtime::NewTime() {
     return Keep(Time{});
 }
 DateTimeHandle Runtime::NewDateTime() {
-    return Keep(DateTime{});
+    return Keep(std::make_unique<DateTime>());
 }
 
 Status Runtime::SetDateValue(DateHandle date, std::int32_t y, std::int32_t m, std::int32_t d) {
@@ -1139,7 +1148,7 @@ Status Runtime::SplitDateTime(DateTimeHandle dateTime, std::int32_t& y, std::int
 }
 
 DecimalHandle Runtime::NewDecimal() {
-    return Keep(Decimal{});
+    return Keep(std::make_unique<Decimal>());
 }
 
 Status Runtime::SetDecimalText(DecimalHandle decimal, const char16_t* text) {

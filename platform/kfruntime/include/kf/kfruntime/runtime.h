@@ -219,8 +219,11 @@ public:
     Status AttachCallHandler(ObjectHandle proxy, RemoteCallHandler* handler) override;
 
 private:
-    using Entry =
-        std::variant<ScopeText, Blob, Date, Time, DateTime, Decimal, ObjectRef, ArrayRef>;
+    // The larger values are held apart, so that a slot of the handle table stays small: the
+    // handles a call makes by the million are texts, objects and arrays.
+    using Entry = std::variant<ScopeText, std::unique_ptr<Blob>, Date, Time,
+                               std::unique_ptr<DateTime>, std::unique_ptr<Decimal>, ObjectRef,
+                               ArrayRef>;
     struct Group {
         std::u16string name; // lower case
         GroupKind kind;
