@@ -92,6 +92,13 @@ const ClassDef& Runtime::AddClass(std::unique_ptr<ClassDef> def, std::optional<G
                                 Narrow(def->name));
         def->fields.push_back(f);
     }
+    def->hasPlainInitial = std::none_of(def->fields.begin(), def->fields.end(), [](const FieldDef& f) {
+        return f.type.isArray || (f.initial && f.initial->isArray);
+    });
+    def->plainInitial.clear();
+    if (def->hasPlainInitial)
+        for (const auto& f : def->fields)
+            def->plainInitial.push_back(f.initial ? *f.initial : DefaultValue(f.type));
     def->methods.clear();
     for (std::uint32_t i = 0; i < def->functions.size(); ++i)
         def->methods.push_back({def.get(), i});
@@ -410,9 +417,13 @@ ObjectRef Runtime::NewObject(const ClassDef& cls, bool proxy, std::string* error
     auto object = std::make_shared<Object>();
     object->cls = &cls;
     object->proxy = proxy;
-    object->fields.reserve(cls.fields.size());
-    for (const auto& f : cls.fields)
-        object->fields.push_back(f.initial ? *f.initial : DefaultValue(f.type));
+    if (cls.hasPlainInitial) {
+        object->fields = cls.plainInitial;
+    } else {
+        object->fields.reserve(cls.fields.size());
+        for (const auto& f : cls.fields)
+            object->fields.push_back(f.initial ? *f.initial : DefaultValue(f.type));
+    }
     if (const ClassDef* base = cls.NativeBase(); base != nullptr) {
         if (base->extension == nullptr || base->extension->create() == nullptr) {
             if (error)

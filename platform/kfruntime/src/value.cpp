@@ -14,7 +14,12 @@ std::optional<std::size_t> Array::Offset(const std::int32_t* index, bool grow) {
         if (pos > items.size()) {
             if (!grow || pos > kMaxArrayItems)
                 return std::nullopt;
-            items.resize(pos, DefaultValue(TypeSpec{itemType, itemClass, false, {}}));
+            // An item's initial value depends on its type alone, never on its class.
+            const Value initial = DefaultValue(TypeSpec::Scalar(itemType));
+            if (pos == items.size() + 1)
+                items.push_back(initial); // an item added at the end, as answers are read
+            else
+                items.resize(pos, initial);
         }
         return pos - 1;
     }
