@@ -15,11 +15,10 @@ std::optional<std::size_t> Array::Offset(const std::int32_t* index, bool grow) {
             if (!grow || pos > kMaxArrayItems)
                 return std::nullopt;
             // An item's initial value depends on its type alone, never on its class.
-            const Value initial = DefaultValue(TypeSpec::Scalar(itemType));
-            if (pos == items.size() + 1)
-                items.push_back(initial); // an item added at the end, as answers are read
+            if (pos == items.size() + 1) // an item added at the end, as answers are read
+                items.push_back(DefaultValue(TypeSpec::Scalar(itemType)));
             else
-                items.resize(pos, initial);
+                items.resize(pos, DefaultValue(TypeSpec::Scalar(itemType)));
         }
         return pos - 1;
     }
