@@ -59,40 +59,55 @@ private:
     std::size_t count_ = 0;
 };
 
-// The reference each character is written as, looked up in a table: every byte of every text
-// passes this test. Quotes, tabs and line ends are written as they are in element content and
-// as references only in attribute values.
-using ReferenceTable = std::array<std::string_view, 256>;
-constexpr ReferenceTable MakeReferences(bool attribute) {
-    ReferenceTable table{};
-    table['&'] = "&amp;";
-    table['<'] = "&lt;";
-    table['>'] = "&gt;";
-    table['\r'] = "&#13;";
-    if (attribute) {
-        table['"'] = "&quot;";
-        table['\t'] = "&#9;";
-        table['\n'] = "&#10;";
-    }
+// Characters that are written as references (some only in attribute values), looked up in a
+// table: every byte of every text passes this test.
+constexpr auto kNeedsReference = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'&', '<', '>', '"', '\r', '\t', '\n'})
+        table[c] = true;
     return table;
+}();
+bool NeedsReference(char c) {
+    return kNeedsReference[static_cast<unsigned char>(c)];
 }
-constexpr ReferenceTable kContentReferences = MakeReferences(false);
-constexpr ReferenceTable kAttributeReferences = MakeReferences(true);
 
 void EscapeText(std::string& out, std::string_view text, bool attribute) {
-    const ReferenceTable& references = attribute ? kAttributeReferences : kContentReferences;
-    const char* const end = text.data() + text.size();
-    const char* at = text.data();
-    while (at != end) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         // Runs of plain characters, nearly all of any text, go in one piece.
-        const char* run = at;
-        while (run != end && references[static_cast<unsigned char>(*run)].empty())
+        std::size_t run = i;
+        while (run < text.size() && !NeedsReference(text[run]))
             ++run;
-        out.append(at, static_cast<std::size_t>(run - at));
-        if (run == end)
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
             break;
-        out.append(references[static_cast<unsigned char>(*run)]);
-        at = run + 1;
+        const char c = text[run];
+        i = run + 1;
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        default:
+            break;
+        }
     }
 }
 
