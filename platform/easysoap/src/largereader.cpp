@@ -358,15 +358,24 @@ private:
     // repeat a few names (those of an array's records, say, in turn): the names resolved last
     // are kept while the declarations in scope stay the same.
     const Resolved* Resolve(std::string_view qname) {
-        for (const Resolved& r : resolved_)
-            if (r.scopeChanges == scopeChanges_ && r.qname == qname)
+        // The name of the tag before, as an array's items repeat it, is tried first.
+        if (const Resolved& r = resolved_[lastResolved_];
+            r.scopeChanges == scopeChanges_ && r.qname == qname)
+            return &r;
+        for (std::size_t k = 0; k < resolved_.size(); ++k) {
+            const Resolved& r = resolved_[k];
+            if (r.scopeChanges == scopeChanges_ && r.qname == qname) {
+                lastResolved_ = k;
                 return &r;
+            }
+        }
         std::string_view prefix, local;
         if (!SplitName(qname, prefix, local) || prefix == "xml" || prefix == "xmlns")
             return nullptr;
         const std::string_view* uri = Bound(prefix);
         if (!prefix.empty() && !uri)
             return nullptr;
+        lastResolved_ = nextResolved_;
         Resolved& r = resolved_[nextResolved_];
         nextResolved_ = (nextResolved_ + 1) % resolved_.size();
         r = {qname, uri ? *uri : std::string_view(), local, scopeChanges_};
@@ -395,7 +404,8 @@ private:
     std::exception_ptr refusal_;
     std::size_t scopeChanges_ = 0; // declarations made or ended so far
     std::array<Resolved, 8> resolved_{};
-    std::size_t nextResolved_ = 0;
+    std::size_t nextResolved_ = 0; // the one replaced next
+    std::size_t lastResolved_ = 0; // the one found or made last
 };
 
 } // namespace
