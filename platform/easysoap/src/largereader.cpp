@@ -358,16 +358,15 @@ private:
     // repeat a few names (those of an array's records, say, in turn): the names resolved last
     // are kept while the declarations in scope stay the same.
     const Resolved* Resolve(std::string_view qname) {
-        // The name of the tag before, as an array's items repeat it, is tried first.
-        if (const Resolved& r = resolved_[lastResolved_];
-            r.scopeChanges == scopeChanges_ && r.qname == qname)
-            return &r;
-        for (std::size_t k = 0; k < resolved_.size(); ++k) {
+        // From the one found last on: the name of the tag before (as an array's items repeat
+        // it), then the one resolved after it (as the fields of records follow each other).
+        for (std::size_t n = 0, k = lastResolved_; n < resolved_.size(); ++n) {
             const Resolved& r = resolved_[k];
             if (r.scopeChanges == scopeChanges_ && r.qname == qname) {
                 lastResolved_ = k;
                 return &r;
             }
+            k = k + 1 == resolved_.size() ? 0 : k + 1;
         }
         std::string_view prefix, local;
         if (!SplitName(qname, prefix, local) || prefix == "xml" || prefix == "xmlns")

@@ -947,7 +947,10 @@ Status Runtime::WriteItem(ArrayHandle array, Index index, Value v) {
     if (!a.bounded && index != nullptr && index[0] >= 1 &&
         static_cast<std::size_t>(index[0]) == a.items.size() + 1 &&
         a.items.size() < kMaxArrayItems) {
-        a.items.push_back(v.null ? Value::Null(a.itemType) : std::move(v));
+        if (v.null)
+            a.items.push_back(Value::Null(a.itemType));
+        else
+            a.items.push_back(std::move(v));
         return Status::Ok;
     }
     const auto offset = a.Offset(index, true);

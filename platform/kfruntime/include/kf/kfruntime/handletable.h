@@ -7,7 +7,6 @@
 // of a large array): a slot is the value alone, and which slots are taken is a bit per slot.
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,7 +24,7 @@ public:
         if (page == nullptr)
             return nullptr;
         const std::size_t i = h & kSlotMask;
-        return page->used[i] ? &page->slots[i].value : nullptr;
+        return page->Used(i) ? &page->slots[i].value : nullptr;
     }
     bool Contains(Handle h) const { return Find(h) != nullptr; }
 
@@ -42,7 +41,7 @@ public:
         }
         const std::size_t i = h & kSlotMask;
         new (&page->slots[i].value) Entry(std::forward<A>(args)...);
-        page->used[i] = true;
+        page->Mark(i, true);
         ++page->live;
         ++size_;
     }
@@ -61,10 +60,10 @@ public:
         if (page == nullptr)
             return false;
         const std::size_t i = h & kSlotMask;
-        if (!page->used[i])
+        if (!page->Used(i))
             return false;
         f(page->slots[i].value);
-        page->used[i] = false;
+        page->Mark(i, false);
         page->slots[i].value.~Entry();
         --size_;
         if (--page->live == 0) {
@@ -97,16 +96,22 @@ private:
             Entry value;
         };
         std::array<Slot, std::size_t{1} << kPageBits> slots;
-        std::bitset<std::size_t{1} << kPageBits> used;
+        std::array<std::uint64_t, (std::size_t{1} << kPageBits) / 64> used{}; // a bit a slot
         std::size_t live = 0;
+
+        bool Used(std::size_t i) const { return (used[i / 64] >> (i % 64)) & 1; }
+        void Mark(std::size_t i, bool on) {
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            used[i / 64] = on ? used[i / 64] | bit : used[i / 64] & ~bit;
+        }
 
         Page() = default;
         Page(const Page&) = delete;
         Page& operator=(const Page&) = delete;
         ~Page() {
             for (std::size_t i = 0; live != 0 && i < slots.size(); ++i)
-                if (used[i]) {
-                    used[i] = false;
+                if (Used(i)) {
+                    Mark(i, false);
                     --live;
                     slots[i].value.~Entry();
                 }
