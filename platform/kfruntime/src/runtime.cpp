@@ -943,16 +943,6 @@ Status Runtime::WriteItem(ArrayHandle array, Index index, Value v) {
     // Checked before growing, so a refused write leaves the array as it was.
     if (v.isArray || !AcceptsScalar(a.itemType, a.itemClass, v))
         return Status::TypeMismatch;
-    // An item added at the end of an unbounded array, as answers are read, is the value itself.
-    if (!a.bounded && index != nullptr && index[0] >= 1 &&
-        static_cast<std::size_t>(index[0]) == a.items.size() + 1 &&
-        a.items.size() < kMaxArrayItems) {
-        if (v.null)
-            a.items.push_back(Value::Null(a.itemType));
-        else
-            a.items.push_back(std::move(v));
-        return Status::Ok;
-    }
     const auto offset = a.Offset(index, true);
     if (!offset)
         return Status::OutOfBounds;

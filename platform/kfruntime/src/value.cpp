@@ -14,11 +14,7 @@ std::optional<std::size_t> Array::Offset(const std::int32_t* index, bool grow) {
         if (pos > items.size()) {
             if (!grow || pos > kMaxArrayItems)
                 return std::nullopt;
-            // An item's initial value depends on its type alone, never on its class.
-            if (pos == items.size() + 1) // an item added at the end, as answers are read
-                items.push_back(DefaultValue(TypeSpec::Scalar(itemType)));
-            else
-                items.resize(pos, DefaultValue(TypeSpec::Scalar(itemType)));
+            items.resize(pos, DefaultValue(TypeSpec{itemType, itemClass, false, {}}));
         }
         return pos - 1;
     }
