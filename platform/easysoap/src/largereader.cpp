@@ -6,6 +6,7 @@
 // namespaces, duplicate attributes, a single root, nothing but elements and text), with
 // matching end tags on top; whatever this reader cannot vouch for is read again by Xerces-C,
 // which then gives the answer or its refusal.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -73,6 +74,10 @@ private:
     struct Open {
         std::string_view qname;
         std::size_t scopeMark;
+    };
+    struct Resolved {
+        std::string_view qname, uri, local; // no qname: not used yet
+        std::size_t scopeChanges = 0;
     };
     struct RawAttribute {
         std::string_view name, value;
@@ -237,21 +242,14 @@ private:
         const std::size_t mark = scope_.size();
         if (!Declare())
             return false;
-        // Elements repeat a few names: the last one resolved is kept while the declarations in
-        // scope stay the same.
-        if (qname != last_.qname || scopeChanges_ != last_.scopeChanges) {
-            std::string_view prefix, local;
-            if (!SplitName(qname, prefix, local) || prefix == "xml" || prefix == "xmlns")
-                return false;
-            const std::string_view* uri = Bound(prefix);
-            if (!prefix.empty() && !uri)
-                return false;
-            last_ = {qname, uri ? *uri : std::string_view(), local, scopeChanges_};
-        }
+        const Resolved* resolved = Resolve(qname);
+        if (resolved == nullptr)
+            return false;
         if (!Attributes())
             return false;
         Feed([&] {
-            b_.StartElement(last_.uri, last_.local, attributes_.data(), attributes_.size());
+            b_.StartElement(resolved->uri, resolved->local, attributes_.data(),
+                            attributes_.size());
         });
         if (empty) {
             Feed([&] { b_.EndElement(); });
@@ -356,6 +354,33 @@ private:
         ++scopeChanges_;
     }
 
+    // An element's name split and its prefix bound; none when the name is refused. Elements
+    // repeat a few names (those of an array's records, say, in turn): the names resolved last
+    // are kept while the declarations in scope stay the same.
+    const Resolved* Resolve(std::string_view qname) {
+        // From the one found last on: the name of the tag before (as an array's items repeat
+        // it), then the one resolved after it (as the fields of records follow each other).
+        for (std::size_t n = 0, k = lastResolved_; n < resolved_.size(); ++n) {
+            const Resolved& r = resolved_[k];
+            if (r.scopeChanges == scopeChanges_ && r.qname == qname) {
+                lastResolved_ = k;
+                return &r;
+            }
+            k = k + 1 == resolved_.size() ? 0 : k + 1;
+        }
+        std::string_view prefix, local;
+        if (!SplitName(qname, prefix, local) || prefix == "xml" || prefix == "xmlns")
+            return nullptr;
+        const std::string_view* uri = Bound(prefix);
+        if (!prefix.empty() && !uri)
+            return nullptr;
+        lastResolved_ = nextResolved_;
+        Resolved& r = resolved_[nextResolved_];
+        nextResolved_ = (nextResolved_ + 1) % resolved_.size();
+        r = {qname, uri ? *uri : std::string_view(), local, scopeChanges_};
+        return &r;
+    }
+
     const std::string_view* Bound(std::string_view prefix) const {
         for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
             if (it->first == prefix)
@@ -377,10 +402,9 @@ private:
     std::string text_;
     std::exception_ptr refusal_;
     std::size_t scopeChanges_ = 0; // declarations made or ended so far
-    struct Resolved {
-        std::string_view qname, uri, local;
-        std::size_t scopeChanges = 0;
-    } last_;
+    std::array<Resolved, 8> resolved_{};
+    std::size_t nextResolved_ = 0; // the one replaced next
+    std::size_t lastResolved_ = 0; // the one found or made last
 };
 
 } // namespace

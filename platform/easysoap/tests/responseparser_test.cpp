@@ -223,6 +223,12 @@ TEST(ResponseParser, AllPathsGiveTheSameTreeOrTheSameRefusal) {
                   "<r xsi:nil=\"1\"/><q:r xmlns:q=\"urn:q\" xmlns=\"urn:d\"><s/> </q:r></m:R>"),
          true},
         {Envelope("<m:R xmlns:m=\"urn:q\"><return href=\"#i\"/></m:R><x id=\"i\">7</x>"), true},
+        // Names that recur, more of them than are kept resolved, with a prefix bound anew from
+        // one element to the next: each name in the namespace its element sees.
+        {Envelope("<m:R xmlns:m=\"urn:q\"><r>a</r><s><p:a xmlns:p=\"urn:1\"><p:b/><n0/><n1/><n2/>"
+                  "<n3/><n4/><n5/><n6/><n7/><n8/><p:b/></p:a><p:a xmlns:p=\"urn:2\"><p:b/></p:a>"
+                  "<p:b xmlns:p=\"urn:3\"/><p:a xmlns:p=\"urn:2\"><p:b/></p:a></s></m:R>"),
+         true, "a"},
         {soaptest::FaultEnvelope("soap:Server", "refused", "why"), true},
         {Envelope("<m:R xmlns:m=\"urn:q\"><r>" + Nested(205) + "</r></m:R>"), true},
         {"<x/>", true},

@@ -92,6 +92,13 @@ const ClassDef& Runtime::AddClass(std::unique_ptr<ClassDef> def, std::optional<G
                                 Narrow(def->name));
         def->fields.push_back(f);
     }
+    def->hasPlainInitial = std::none_of(def->fields.begin(), def->fields.end(), [](const FieldDef& f) {
+        return f.type.isArray || (f.initial && f.initial->isArray);
+    });
+    def->plainInitial.clear();
+    if (def->hasPlainInitial)
+        for (const auto& f : def->fields)
+            def->plainInitial.push_back(f.initial ? *f.initial : DefaultValue(f.type));
     def->methods.clear();
     for (std::uint32_t i = 0; i < def->functions.size(); ++i)
         def->methods.push_back({def.get(), i});
@@ -152,8 +159,12 @@ Handle Runtime::NextHandle() {
 template <class... A> Handle Runtime::Keep(A&&... args) {
     Handle h = NextHandle();
     handles_.Insert(h, std::forward<A>(args)...);
-    scopes_.back().push_back(h);
+    scopes_.back().handles.push_back(h);
     return h;
+}
+
+Handle Runtime::KeepText(std::u16string_view text) {
+    return Keep(scopes_.back().texts.Copy(text));
 }
 
 // Texts, blobs and the like end where they are taken out; objects and arrays end once every
@@ -201,21 +212,22 @@ void Runtime::OpenScope() {
 }
 
 void Runtime::CloseScope() {
-    // Take the list out first: handlers run meanwhile may open and close scopes of their own.
-    std::vector<Handle> dying = std::move(scopes_.back());
+    // Take the scope out first: handlers run meanwhile may open and close scopes of their own.
+    ScopeState dying = std::move(scopes_.back());
     scopes_.pop_back();
-    DropHandles(dying);
-    // A list that grew large for one call is not kept.
-    if (dying.capacity() <= kSpareListCapacity && spareScopes_.size() < kSpareScopes) {
-        dying.clear();
+    DropHandles(dying.handles);
+    // The texts go once no handle shows them; a list that grew large for one call is not kept.
+    dying.texts.Clear();
+    if (dying.handles.capacity() <= kSpareListCapacity && spareScopes_.size() < kSpareScopes) {
+        dying.handles.clear();
         spareScopes_.push_back(std::move(dying));
     }
 }
 
 void Runtime::ReleaseTemporaries() {
-    std::vector<Handle> dying = std::move(scopes_.front());
-    scopes_.front().clear();
-    DropHandles(dying);
+    ScopeState dying = std::move(scopes_.front());
+    scopes_.front() = ScopeState{};
+    DropHandles(dying.handles);
 }
 
 std::size_t Runtime::LiveHandleCount() const {
@@ -224,7 +236,15 @@ std::size_t Runtime::LiveHandleCount() const {
 
 template <class T> T* Runtime::Resolve(Handle h) const {
     Entry* entry = handles_.Find(h);
-    return entry != nullptr ? std::get_if<T>(entry) : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    if constexpr (std::is_same_v<T, Blob> || std::is_same_v<T, DateTime> ||
+                  std::is_same_v<T, Decimal>) {
+        auto* held = std::get_if<std::unique_ptr<T>>(entry);
+        return held != nullptr ? held->get() : nullptr;
+    } else {
+        return std::get_if<T>(entry);
+    }
 }
 
 ObjectRef Runtime::ObjectOf(ObjectHandle object) const {
@@ -240,8 +260,8 @@ ArrayRef Runtime::ArrayOf(ArrayHandle array) const {
 std::optional<Value> Runtime::ValueOf(Handle h, ValueType type) const {
     switch (type) {
     case ValueType::String:
-        if (auto* s = Resolve<std::u16string>(h))
-            return Value::Of(type, *s);
+        if (auto* s = Resolve<ScopeText>(h))
+            return Value::Of(type, std::u16string(s->View()));
         break;
     case ValueType::Blob:
         if (auto* b = Resolve<Blob>(h))
@@ -295,9 +315,12 @@ Handle Runtime::HandleFor(const Value& v, ValueType type) {
     return std::visit(
         [this](const auto& d) -> Handle {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, std::u16string> || std::is_same_v<T, Blob> ||
-                          std::is_same_v<T, Date> || std::is_same_v<T, Time> ||
-                          std::is_same_v<T, DateTime> || std::is_same_v<T, Decimal>) {
+            if constexpr (std::is_same_v<T, std::u16string>) {
+                return KeepText(d);
+            } else if constexpr (std::is_same_v<T, Blob> || std::is_same_v<T, DateTime> ||
+                                 std::is_same_v<T, Decimal>) {
+                return Keep(std::make_unique<T>(d));
+            } else if constexpr (std::is_same_v<T, Date> || std::is_same_v<T, Time>) {
                 return Keep(d);
             } else if constexpr (std::is_same_v<T, ObjectRef>) {
                 return d && !d->destroyed ? Keep(d) : kNoHandle;
@@ -394,9 +417,13 @@ ObjectRef Runtime::NewObject(const ClassDef& cls, bool proxy, std::string* error
     auto object = std::make_shared<Object>();
     object->cls = &cls;
     object->proxy = proxy;
-    object->fields.reserve(cls.fields.size());
-    for (const auto& f : cls.fields)
-        object->fields.push_back(f.initial ? *f.initial : DefaultValue(f.type));
+    if (cls.hasPlainInitial) {
+        object->fields = cls.plainInitial;
+    } else {
+        object->fields.reserve(cls.fields.size());
+        for (const auto& f : cls.fields)
+            object->fields.push_back(f.initial ? *f.initial : DefaultValue(f.type));
+    }
     if (const ClassDef* base = cls.NativeBase(); base != nullptr) {
         if (base->extension == nullptr || base->extension->create() == nullptr) {
             if (error)
@@ -1034,19 +1061,19 @@ Status Runtime::SetObjectArrayItem(ArrayHandle a, Index i, ObjectHandle v) {
 // --- Strings, blobs, dates, times, decimals ------------------------------------------------
 
 StringHandle Runtime::NewString(const char16_t* text) {
-    return text == nullptr ? kNoHandle : Keep(std::u16string(text));
+    return text == nullptr ? kNoHandle : KeepText(text);
 }
 
 const char16_t* Runtime::GetStringText(StringHandle string) {
-    auto* s = Resolve<std::u16string>(string);
-    return s != nullptr ? s->c_str() : nullptr;
+    auto* s = Resolve<ScopeText>(string);
+    return s != nullptr ? s->text : nullptr;
 }
 
 BlobHandle Runtime::NewBlob(const void* bytes, std::uint32_t length) {
     if (bytes == nullptr && length != 0)
         return kNoHandle;
     const auto* p = static_cast<const std::uint8_t*>(bytes);
-    return Keep(length != 0 ? Blob(p, p + length) : Blob{});
+    return Keep(length != 0 ? std::make_unique<Blob>(p, p + length) : std::make_unique<Blob>());
 }
 
 std::uint32_t Runtime::GetBlobLength(BlobHandle blob) {
@@ -1068,7 +1095,7 @@ TimeHandle Runtime::NewTime() {
     return Keep(Time{});
 }
 DateTimeHandle Runtime::NewDateTime() {
-    return Keep(DateTime{});
+    return Keep(std::make_unique<DateTime>());
 }
 
 Status Runtime::SetDateValue(DateHandle date, std::int32_t y, std::int32_t m, std::int32_t d) {
@@ -1132,7 +1159,7 @@ Status Runtime::SplitDateTime(DateTimeHandle dateTime, std::int32_t& y, std::int
 }
 
 DecimalHandle Runtime::NewDecimal() {
-    return Keep(Decimal{});
+    return Keep(std::make_unique<Decimal>());
 }
 
 Status Runtime::SetDecimalText(DecimalHandle decimal, const char16_t* text) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "support.h"
 
@@ -40,6 +42,33 @@ TEST_F(RuntimeOps, StringsBlobsAndBadHandles) {
     EXPECT_EQ(rt.NewBlob(nullptr, 3), kNoHandle);
     // A handle of another kind is no blob.
     EXPECT_EQ(rt.GetBlobBytes(rt.NewString(u"x")), nullptr);
+}
+
+// Texts are held by their scope: many of them, a long one, and items of an array written over
+// meanwhile keep what they showed until the scope closes, while an outer scope's stay.
+TEST_F(RuntimeOps, StringHandlesKeepTheirTextsUntilTheirScopeCloses) {
+    const StringHandle outer = rt.NewString(u"outer");
+    const ArrayHandle names = rt.NewUnboundedArray(ValueType::String);
+    const std::size_t base = rt.LiveHandleCount();
+    for (int round = 0; round < 2; ++round) {
+        Runtime::Scope inner(rt);
+        std::vector<std::pair<StringHandle, std::u16string>> made;
+        const std::u16string longText(300'000, u'x');
+        made.emplace_back(rt.NewString(longText.c_str()), longText);
+        for (std::int32_t i = 1; i <= 5'000; ++i) {
+            const std::u16string text = u"name " + Widen(std::to_string(i));
+            ASSERT_EQ(rt.SetStringArrayItemText(names, &i, text.c_str()), Status::Ok);
+            bool isNull = true;
+            made.emplace_back(rt.GetStringArrayItem(names, &i, isNull), text);
+            ASSERT_EQ(rt.SetStringArrayItemText(names, &i, u"written over"), Status::Ok);
+            made.emplace_back(rt.NewString(u""), u"");
+        }
+        for (const auto& [handle, text] : made)
+            ASSERT_EQ(std::u16string(rt.GetStringText(handle)), text);
+        EXPECT_EQ(rt.LiveHandleCount(), base + made.size());
+    }
+    EXPECT_EQ(rt.LiveHandleCount(), base);
+    EXPECT_EQ(std::u16string(rt.GetStringText(outer)), u"outer");
 }
 
 TEST_F(RuntimeOps, DatesAndTimesAreValidatedAndSplitBack) {
@@ -269,6 +298,12 @@ TEST_F(RuntimeOps, FieldsHaveIdsTypesInitialValuesAndNullFlags) {
     EXPECT_EQ(std::u16string(weight), u"1.50");
     rt.ReleaseDecimalText(weight);
 
+    // Every object starts from the initial values, whatever another one was given.
+    EXPECT_EQ(rt.SetStringFieldText(p, 2, u"moved"), Status::Ok);
+    EXPECT_EQ(std::u16string(rt.GetStringText(
+                  rt.GetStringField(rt.CreateScriptObject(point), 2, isNull))),
+              u"origin \"0\"");
+
     EXPECT_EQ(rt.SetFieldNull(p, 1), Status::Ok);
     EXPECT_TRUE(rt.IsFieldNull(p, 1));
     rt.GetLongField(p, 1, isNull);
@@ -295,6 +330,8 @@ TEST_F(RuntimeOps, FieldsHaveIdsTypesInitialValuesAndNullFlags) {
     rt.SetLongArrayItem(a, &two, 9);
     ObjectRef object = rt.ObjectOf(o);
     EXPECT_EQ(FormatValue(object->fields[scores]), "{0, 9, 0}");
+    EXPECT_EQ(FormatValue(rt.ObjectOf(rt.CreateScriptObject(proxy))->fields[scores]),
+              "{0, 0, 0}");
 }
 
 TEST_F(RuntimeOps, SystemClassesAndExceptions) {

@@ -65,6 +65,10 @@ struct ClassDef {
         std::uint32_t index; // position within the owner
     };
     std::vector<Method> methods; // own functions first, then inherited ones
+    // The fields' initial values when none of them is an array (which each object needs a copy
+    // of): a new object copies them in one go, as structures are made by the million.
+    std::vector<Value> plainInitial;
+    bool hasPlainInitial = false;
 
     bool IsA(const ClassDef& other) const;
     bool IsA(std::u16string_view lowerName) const;

@@ -3,12 +3,14 @@
 // lie next to each other: they are kept in pages of consecutive numbers, and finding one is an
 // index into the page found last. A page goes when its last value does; the one that went last
 // is kept for the next page, since a call that makes and drops a few handles would otherwise
-// make and drop a whole page each time.
+// make and drop a whole page each time. A call may hold a million handles at once (one per item
+// of a large array): a slot is the value alone, and which slots are taken is a bit per slot.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -21,8 +23,8 @@ public:
         Page* page = PageOf(h);
         if (page == nullptr)
             return nullptr;
-        std::optional<Entry>& slot = page->slots[h & kSlotMask];
-        return slot ? &*slot : nullptr;
+        const std::size_t i = h & kSlotMask;
+        return page->Used(i) ? &page->slots[i].value : nullptr;
     }
     bool Contains(Handle h) const { return Find(h) != nullptr; }
 
@@ -37,7 +39,9 @@ public:
             lastKey_ = h >> kPageBits;
             last_ = page;
         }
-        page->slots[h & kSlotMask].emplace(std::forward<A>(args)...);
+        const std::size_t i = h & kSlotMask;
+        new (&page->slots[i].value) Entry(std::forward<A>(args)...);
+        page->Mark(i, true);
         ++page->live;
         ++size_;
     }
@@ -55,11 +59,12 @@ public:
         Page* page = PageOf(h);
         if (page == nullptr)
             return false;
-        std::optional<Entry>& slot = page->slots[h & kSlotMask];
-        if (!slot)
+        const std::size_t i = h & kSlotMask;
+        if (!page->Used(i))
             return false;
-        f(*slot);
-        slot.reset();
+        f(page->slots[i].value);
+        page->Mark(i, false);
+        page->slots[i].value.~Entry();
         --size_;
         if (--page->live == 0) {
             if (last_ == page)
@@ -85,8 +90,32 @@ private:
     static constexpr unsigned kPageBits = 8;
     static constexpr Handle kSlotMask = (Handle{1} << kPageBits) - 1;
     struct Page {
-        std::array<std::optional<Entry>, std::size_t{1} << kPageBits> slots;
+        union Slot {
+            Slot() {}
+            ~Slot() {}
+            Entry value;
+        };
+        std::array<Slot, std::size_t{1} << kPageBits> slots;
+        std::array<std::uint64_t, (std::size_t{1} << kPageBits) / 64> used{}; // a bit a slot
         std::size_t live = 0;
+
+        bool Used(std::size_t i) const { return (used[i / 64] >> (i % 64)) & 1; }
+        void Mark(std::size_t i, bool on) {
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            used[i / 64] = on ? used[i / 64] | bit : used[i / 64] & ~bit;
+        }
+
+        Page() = default;
+        Page(const Page&) = delete;
+        Page& operator=(const Page&) = delete;
+        ~Page() {
+            for (std::size_t i = 0; live != 0 && i < slots.size(); ++i)
+                if (Used(i)) {
+                    Mark(i, false);
+                    --live;
+                    slots[i].value.~Entry();
+                }
+        }
     };
 
     Page* PageOf(Handle h) const {

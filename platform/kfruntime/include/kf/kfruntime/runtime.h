@@ -14,6 +14,7 @@
 #include "kf/kfruntime/frame.h"
 #include "kf/kfruntime/handletable.h"
 #include "kf/kfruntime/object.h"
+#include "kf/kfruntime/textarena.h"
 #include "kf/rt/runtimecontext.h"
 
 namespace kf::rt {
@@ -218,8 +219,11 @@ public:
     Status AttachCallHandler(ObjectHandle proxy, RemoteCallHandler* handler) override;
 
 private:
-    using Entry =
-        std::variant<std::u16string, Blob, Date, Time, DateTime, Decimal, ObjectRef, ArrayRef>;
+    // The larger values are held apart, so that a slot of the handle table stays small: the
+    // handles a call makes by the million are texts, objects and arrays.
+    using Entry = std::variant<ScopeText, std::unique_ptr<Blob>, Date, Time,
+                               std::unique_ptr<DateTime>, std::unique_ptr<Decimal>, ObjectRef,
+                               ArrayRef>;
     struct Group {
         std::u16string name; // lower case
         GroupKind kind;
@@ -233,6 +237,8 @@ private:
     Handle NextHandle();
     // A new handle of the current scope for the value made from `args`.
     template <class... A> Handle Keep(A&&... args);
+    // A new string handle of the current scope, its text a copy of `text`.
+    Handle KeepText(std::u16string_view text);
     void DropHandles(const std::vector<Handle>& dying);
     void OpenScope();
     void CloseScope();
@@ -277,10 +283,15 @@ private:
     std::unordered_map<Handle, ClassDef*> classHandles_;
     std::unordered_map<Handle, Group> groups_;
     HandleTable<Handle, Entry> handles_;
-    std::vector<std::vector<Handle>> scopes_{1}; // [0]: temporaries outside any scope
-    // Lists of closed scopes, emptied, and of ending values: every extension call opens a scope,
+    // The handles of a scope and the texts of its string handles, which end with it.
+    struct ScopeState {
+        std::vector<Handle> handles;
+        TextArena texts;
+    };
+    std::vector<ScopeState> scopes_{1}; // [0]: temporaries outside any scope
+    // Closed scopes, emptied, and a list of ending values: every extension call opens a scope,
     // and these keep their storage for the next ones.
-    std::vector<std::vector<Handle>> spareScopes_;
+    std::vector<ScopeState> spareScopes_;
     std::vector<Entry> spareEnding_;
     // Handles whose array a variable took by StoreArray; almost always none.
     std::vector<Handle> lent_;
