@@ -248,8 +248,7 @@ private:
         if (!Attributes())
             return false;
         Feed([&] {
-            b_.StartElement(resolved->uri, resolved->local, attributes_.data(),
-                            attributes_.size());
+            b_.StartElement(resolved->uri, resolved->local, attributes_.data(), attributes_.size());
         });
         if (empty) {
             Feed([&] { b_.EndElement(); });

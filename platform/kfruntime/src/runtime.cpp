@@ -92,9 +92,10 @@ const ClassDef& Runtime::AddClass(std::unique_ptr<ClassDef> def, std::optional<G
                                 Narrow(def->name));
         def->fields.push_back(f);
     }
-    def->hasPlainInitial = std::none_of(def->fields.begin(), def->fields.end(), [](const FieldDef& f) {
-        return f.type.isArray || (f.initial && f.initial->isArray);
-    });
+    def->hasPlainInitial =
+        std::none_of(def->fields.begin(), def->fields.end(), [](const FieldDef& f) {
+            return f.type.isArray || (f.initial && f.initial->isArray);
+        });
     def->plainInitial.clear();
     if (def->hasPlainInitial)
         for (const auto& f : def->fields)

@@ -300,8 +300,8 @@ TEST_F(RuntimeOps, FieldsHaveIdsTypesInitialValuesAndNullFlags) {
 
     // Every object starts from the initial values, whatever another one was given.
     EXPECT_EQ(rt.SetStringFieldText(p, 2, u"moved"), Status::Ok);
-    EXPECT_EQ(std::u16string(rt.GetStringText(
-                  rt.GetStringField(rt.CreateScriptObject(point), 2, isNull))),
+    EXPECT_EQ(std::u16string(
+                  rt.GetStringText(rt.GetStringField(rt.CreateScriptObject(point), 2, isNull))),
               u"origin \"0\"");
 
     EXPECT_EQ(rt.SetFieldNull(p, 1), Status::Ok);
@@ -330,8 +330,7 @@ TEST_F(RuntimeOps, FieldsHaveIdsTypesInitialValuesAndNullFlags) {
     rt.SetLongArrayItem(a, &two, 9);
     ObjectRef object = rt.ObjectOf(o);
     EXPECT_EQ(FormatValue(object->fields[scores]), "{0, 9, 0}");
-    EXPECT_EQ(FormatValue(rt.ObjectOf(rt.CreateScriptObject(proxy))->fields[scores]),
-              "{0, 0, 0}");
+    EXPECT_EQ(FormatValue(rt.ObjectOf(rt.CreateScriptObject(proxy))->fields[scores]), "{0, 0, 0}");
 }
 
 TEST_F(RuntimeOps, SystemClassesAndExceptions) {

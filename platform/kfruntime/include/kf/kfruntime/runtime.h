@@ -221,9 +221,9 @@ public:
 private:
     // The larger values are held apart, so that a slot of the handle table stays small: the
     // handles a call makes by the million are texts, objects and arrays.
-    using Entry = std::variant<ScopeText, std::unique_ptr<Blob>, Date, Time,
-                               std::unique_ptr<DateTime>, std::unique_ptr<Decimal>, ObjectRef,
-                               ArrayRef>;
+    using Entry =
+        std::variant<ScopeText, std::unique_ptr<Blob>, Date, Time, std::unique_ptr<DateTime>,
+                     std::unique_ptr<Decimal>, ObjectRef, ArrayRef>;
     struct Group {
         std::u16string name; // lower case
         GroupKind kind;

@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFirstBlock = 256;      // characters
+    static constexpr std::size_t kFirstBlock = 256;       // characters
     static constexpr std::size_t kLargestBlock = 1 << 18; // 512 KB
 
     void Grow(std::size_t need) {
