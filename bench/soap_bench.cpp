@@ -426,6 +426,13 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+#ifdef KF_BENCH_GSOAP
+kf::bench::GsoapEncoder::Kind GsoapKind(Kind k) {
+    using G = kf::bench::GsoapEncoder::Kind;
+    return k == Kind::Ints ? G::Ints : k == Kind::Strings ? G::Strings : G::Items;
+}
+#endif
+
 ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int rounds) {
     ArrayFigures f;
     {
@@ -440,11 +447,7 @@ ArrayFigures MeasureArrays(Marshalling& marshalling, Kind k, std::size_t n, int 
     }
 #ifdef KF_BENCH_GSOAP
     {
-        using G = kf::bench::GsoapEncoder::Kind;
-        kf::bench::GsoapEncoder gsoap(k == Kind::Ints      ? G::Ints
-                                      : k == Kind::Strings ? G::Strings
-                                                           : G::Items,
-                                      n);
+        kf::bench::GsoapEncoder gsoap(GsoapKind(k), n);
         std::size_t bytes = 0;
         f.gsoapEncodeSeconds =
             Best(rounds, [&] { return Seconds([&] { bytes = gsoap.Encode().size(); }); });
@@ -953,11 +956,7 @@ int main(int argc, char** argv) {
             }
 #ifdef KF_BENCH_GSOAP
             {
-                using G = kf::bench::GsoapEncoder::Kind;
-                kf::bench::GsoapEncoder gsoap(k == Kind::Ints      ? G::Ints
-                                              : k == Kind::Strings ? G::Strings
-                                                                   : G::Items,
-                                              n);
+                kf::bench::GsoapEncoder gsoap(GsoapKind(k), n);
                 CallgrindDumps({{("gsoap-encode" + suffix).c_str(), [&] { gsoap.Encode(); }}}, 1);
             }
 #endif

@@ -117,5 +117,12 @@ void FreeRetiredMenus();
 void FreeKeptMenus();
 // Destroys a menu with the item records, captions and images it carries.
 void DestroyMenuAndRecords(HMENU menu);
+// The item record a plug-in's owner-drawn menu item carries; null for any other item.
+KFPMenuItemRecord* RecordOf(const MENUITEMINFOW& mi);
+// A record's image: the 32-bit field holds a handle's low half, which Windows widens by sign
+// extension (LongToHandle), so the host does too.
+inline HBITMAP ImageOf(const KFPMenuItemRecord& r) {
+    return static_cast<HBITMAP>(LongToHandle(static_cast<LONG>(r.image)));
+}
 
 } // namespace kf::pluginhost

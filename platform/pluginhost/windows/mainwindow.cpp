@@ -140,7 +140,7 @@ void DrawRecord(const DRAWITEMSTRUCT& d) {
     }
     if (r.image) {
         HDC memory = CreateCompatibleDC(d.hDC);
-        HGDIOBJ old = SelectObject(memory, LongToHandle(static_cast<LONG>(r.image)));
+        HGDIOBJ old = SelectObject(memory, ImageOf(r));
         BitBlt(d.hDC, d.rcItem.left + 2, d.rcItem.top + 2, kImageSide, kImageSide, memory, 0, 0,
                SRCCOPY);
         SelectObject(memory, old);

@@ -27,12 +27,6 @@ std::u16string GuidText(REFGUID id) {
     return std::u16string(w.begin(), w.end());
 }
 
-KFPMenuItemRecord* RecordOf(const MENUITEMINFOW& mi) {
-    return (mi.fType & MFT_OWNERDRAW) && mi.dwItemData
-               ? reinterpret_cast<KFPMenuItemRecord*>(mi.dwItemData)
-               : nullptr;
-}
-
 HostServices::MenuItem Describe(HMENU menu, int pos) {
     wchar_t text[1025] = {};
     MENUITEMINFOW mi{};
@@ -54,7 +48,7 @@ HostServices::MenuItem Describe(HMENU menu, int pos) {
         if (r->image) {
             BITMAP bitmap{};
             record.image = true;
-            if (GetObjectW(LongToHandle(static_cast<LONG>(r->image)), sizeof bitmap, &bitmap)) {
+            if (GetObjectW(ImageOf(*r), sizeof bitmap, &bitmap)) {
                 record.imageWidth = bitmap.bmWidth;
                 record.imageHeight = bitmap.bmHeight;
             }
@@ -107,10 +101,8 @@ void FreeRecords(HMENU menu) {
             FreeRecords(mi.hSubMenu);
         if (auto* r = RecordOf(mi)) {
             SysFreeString(r->caption);
-            // The 32-bit field holds a handle's low half; Windows widens 32-bit handles
-            // by sign extension (LongToHandle), so the host does too.
             if (r->image)
-                DeleteObject(LongToHandle(static_cast<LONG>(r->image)));
+                DeleteObject(ImageOf(*r));
             CoTaskMemFree(r);
             mi.fMask = MIIM_DATA;
             mi.dwItemData = 0;
@@ -271,6 +263,12 @@ std::vector<HandedMenu> HandOverMenus(IUnknown* service) {
     if (service)
         service->Release();
     return menus;
+}
+
+KFPMenuItemRecord* RecordOf(const MENUITEMINFOW& mi) {
+    return (mi.fType & MFT_OWNERDRAW) && mi.dwItemData
+               ? reinterpret_cast<KFPMenuItemRecord*>(mi.dwItemData)
+               : nullptr;
 }
 
 void DestroyMenuAndRecords(HMENU menu) {

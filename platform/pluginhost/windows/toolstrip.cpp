@@ -59,15 +59,13 @@ std::vector<Button> ButtonsOf(HMENU popup) {
         if (!GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &mi))
             continue;
         Button b;
-        const auto* record = (mi.fType & MFT_OWNERDRAW) && mi.dwItemData
-                                 ? reinterpret_cast<const KFPMenuItemRecord*>(mi.dwItemData)
-                                 : nullptr;
+        const KFPMenuItemRecord* record = RecordOf(mi);
         if (record) {
             b.command = record->commandId;
             if (record->caption)
                 b.caption.assign(record->caption, SysStringLen(record->caption));
             if (record->image)
-                b.image = static_cast<HBITMAP>(LongToHandle(static_cast<LONG>(record->image)));
+                b.image = ImageOf(*record);
         } else if (!(mi.fType & MFT_SEPARATOR)) {
             b.command = static_cast<std::int32_t>(mi.wID);
             b.caption = text;
